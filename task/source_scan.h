@@ -13,9 +13,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "task/backup_task.h"
+#include "task/date_time_writer.h"
+#include "task/listing_ahead.h"
 #include "task/selection_rules.h"
 #include "task/task_services.h"
 
@@ -27,9 +30,15 @@ struct TSelectionLine {
   friend bool operator==(const TSelectionLine&, const TSelectionLine&) = default;
 };
 
+// The files and subfolders of one folder, as the scans read them.
+struct TFolderEntries;
+
 class TSourceScanner final {
  public:
   TSourceScanner(TBackupTask& task, ITaskServices& services);
+  ~TSourceScanner();
+  TSourceScanner(const TSourceScanner&) = delete;
+  TSourceScanner& operator=(const TSourceScanner&) = delete;
 
   // Scans the entry's source folder and refreshes its type lists and counts. A scan
   // that fails (the folder is missing) or is stopped by the user leaves the entry as
@@ -66,15 +75,21 @@ class TSourceScanner final {
   int ListFiles(const std::vector<TFileInfo>& files, const TExtensionList& entry,
                 QList<TSelectionLine>& lines, std::int64_t& totalSize, bool useArchive,
                 bool excluded);
+  // Begins the listings of the subfolders from first on, a few of them.
+  void BeginAhead(const QString& folder, const std::vector<TFileInfo>& subs, std::size_t first);
   bool FollowsLink(const QString& path, const QString& parentReal, QString& target) const;
   TFileSelector Selector() const;
 
   TBackupTask& m_task;
   ITaskServices& m_services;
   TDateTime m_heute;
+  // The time texts of the listed files.
+  TDateTimeWriter m_dateTexts;
   // Real paths of the folders on the current way down, to refuse links that lead
   // back into it.
   QStringList m_way;
+  // The subfolders' listings read ahead during a selection scan of an entry.
+  std::unique_ptr<TListingAhead<TFolderEntries>> m_ahead;
 };
 
 // Applies the entry's subfolder masks to its folder tree: every subfolder below SPath
