@@ -204,7 +204,20 @@ void TSourceScanner::BeginAhead(const QString& folder, const std::vector<TFileIn
   // Begun last, read first: the batch goes ahead of the listings begun further up the
   // tree, in the walk's order.
   for (std::size_t j = qMin(subs.size(), first + kFoldersAhead); j-- > first;)
-    if (!IsLinkEntry(subs[j])) m_ahead->Begin(JoinPath(folder, subs[j].Name));
+    if (!IsLinkEntry(subs[j])) Ahead().Begin(JoinPath(folder, subs[j].Name));
+}
+
+TListingAhead<TFolderEntries>& TSourceScanner::Ahead() {
+  if (!m_ahead)
+    m_ahead = std::make_unique<TListingAhead<TFolderEntries>>(ListFolder, kListingThreads);
+  return *m_ahead;
+}
+
+void TSourceScanner::BeginSelectionListings(const QStringList& folders, qsizetype first) {
+  if (first % static_cast<qsizetype>(kFoldersAhead) != 0) return;
+  for (qsizetype j = qMin(folders.size(), first + static_cast<qsizetype>(kFoldersAhead));
+       j-- > first;)
+    Ahead().Begin(folders[j]);
 }
 
 void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
@@ -216,11 +229,7 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
   if (m_services.ScanStopped() || !IsDirectory(folder)) return;
   QString real = realPath.isEmpty() ? RealPath(folder) : realPath;
   if (real.isEmpty()) real = folder;
-  const bool top = relative.isEmpty() && realPath.isEmpty();
-  if (top) {
-    m_way.clear();
-    m_ahead = std::make_unique<TListingAhead<TFolderEntries>>(ListFolder, kListingThreads);
-  }
+  if (relative.isEmpty() && realPath.isEmpty()) m_way.clear();
   m_services.SetScanStatus(AddPathDelimiter(folder));
 
   const bool selected = FolderSelected(entry, folder, entry.IncludeDirs || excluded, inSelected);
@@ -228,7 +237,7 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
       fullPaths
           ? AddPathDelimiter(folder)
           : QStringLiteral("./") + (relative.isEmpty() ? QString() : AddPathDelimiter(relative));
-  const TListed listed = m_ahead->Take(folder);
+  const TListed listed = Ahead().Take(folder);
   const bool listFiles = selected != excluded;
   if (!listFiles) {
     lines.append({u'#' + shown, 0});
@@ -255,8 +264,6 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
     }
     m_way.pop_back();
   }
-  // Listings begun for folders the walk did not enter (it was stopped) end with it.
-  if (top) m_ahead.reset();
 }
 
 int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtensionList& entry,
