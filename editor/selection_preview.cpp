@@ -84,7 +84,11 @@ TPreviewResult TPreviewJob::Run() {
   TJobServices services(*this, m_today);
   TSourceScanner scanner(m_task, services);
   scanner.SetHeute(services.Today());
-  for (const auto& entry : m_task.Dirs) {
+  QStringList folders;
+  for (const auto& entry : m_task.Dirs) folders << entry->SPath;
+  for (qsizetype i = 0; i < folders.size(); ++i) {
+    const TExtensionList* entry = m_task.Dirs[static_cast<size_t>(i)].get();
+    scanner.BeginSelectionListings(folders, i);
     scanner.ScanSelection(entry->SPath, QString(), *entry, result.Lines, result.Bytes, result.Files,
                           m_plan.UseArchive, m_wholeTask, m_plan.Excluded, false, QString());
     if (m_cancelled) break;

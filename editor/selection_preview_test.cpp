@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -93,4 +94,49 @@ TEST(SelectionPreviewTest, TaskPreviewTakesOnlyCheckedEntriesAndCancelStopsIt) {
   const TPreviewResult none = cancelled.Run();
   EXPECT_TRUE(none.Cancelled);
   EXPECT_TRUE(none.Lines.isEmpty());
+}
+
+// More entries and subfolders than the scan reads ahead at a time, one entry inside
+// another: every file is listed once per entry that holds it, under its own folder, and
+// the entries follow one another in their order.
+TEST(SelectionPreviewTest, ManyEntriesListEachFolderWithItsOwnFiles) {
+  QTemporaryDir dir;
+  TBackupTask task(45000);
+  for (int e = 0; e < 11; ++e) {
+    const QString entry = dir.filePath(QStringLiteral("e%1").arg(e));
+    for (int s = 0; s < 10; ++s) {
+      const QString folder =
+          entry + QStringLiteral("/s%1").arg(s) + (s % 4 ? QString() : QStringLiteral("/deeper"));
+      QDir().mkpath(folder);
+      Write(folder + QStringLiteral("/e%1s%2.txt").arg(e).arg(s), 1);
+    }
+    task.AddDir(EntryOf(task, entry));
+  }
+  task.AddDir(EntryOf(task, dir.filePath("e3/s4")));
+  QStringList expected;
+  QStringList entries;  // the folders of the entries that lie in no other one
+  for (const auto& entry : task.Dirs) {
+    if (entries.size() < 11) entries << entry->SPath + u'/';
+    QDirIterator files(entry->SPath, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) expected << files.next();
+  }
+  std::sort(expected.begin(), expected.end());
+
+  const TPreviewResult result =
+      TPreviewJob(task, -1, PreviewPlan(TPreviewKind::pvTask, task, nullptr), 45000).Run();
+  QStringList listed;
+  QStringList entryOrder;
+  QString folder;
+  for (const QString& text : Texts(result)) {
+    if (text.startsWith(u'*')) {
+      folder = text.mid(1);
+      if (entries.contains(folder)) entryOrder << folder;
+    } else {
+      listed << folder + text.mid(1);
+    }
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(result.Files, expected.size());
+  EXPECT_EQ(entryOrder, entries);
 }

@@ -4,29 +4,16 @@
 
 #include "foundation/date_format.h"
 #include "foundation/file_time.h"
+#include "task/date_time_writer.h"
 
 namespace {
 
 constexpr qint64 kMsPerDay = 86400000;
 
-// The locale's short date with four-digit years, so that no century is lost.
-QString DateFormat(const QLocale& locale) {
-  QString format = locale.dateFormat(QLocale::ShortFormat);
-  if (!format.contains(QStringLiteral("yyyy")))
-    format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-  return format;
-}
-
-// The locale's long time without the zone, which a local calendar value does not have.
-QString TimeFormat(const QLocale& locale) {
-  QString format = locale.timeFormat(QLocale::LongFormat);
-  format.remove(u't');
-  return format.trimmed();
-}
-
 bool ParseDate(const QString& text, const QLocale& locale, QDate& date) {
   const QString trimmed = text.trimmed();
-  for (const QString& format : {DateFormat(locale), locale.dateFormat(QLocale::ShortFormat)}) {
+  for (const QString& format :
+       {LocaleDateFormat(locale), locale.dateFormat(QLocale::ShortFormat)}) {
     date = locale.toDate(trimmed, format);
     if (date.isValid()) return true;
   }
@@ -36,7 +23,8 @@ bool ParseDate(const QString& text, const QLocale& locale, QDate& date) {
 
 bool ParseTime(const QString& text, const QLocale& locale, QTime& time) {
   const QString trimmed = text.trimmed();
-  for (const QString& format : {TimeFormat(locale), locale.timeFormat(QLocale::ShortFormat)}) {
+  for (const QString& format :
+       {LocaleTimeFormat(locale), locale.timeFormat(QLocale::ShortFormat)}) {
     time = locale.toTime(trimmed, format);
     if (time.isValid()) return true;
   }
@@ -56,11 +44,11 @@ TDateTime QtToDateTime(const QDateTime& value) { return ToDateTime(value.date(),
 TDateTime NowDateTime() { return CurrentLocalDateTime(); }
 
 QString DateToText(TDateTime value, const QLocale& locale) {
-  return locale.toString(DateTimeToQt(value).date(), DateFormat(locale));
+  return locale.toString(DateTimeToQt(value).date(), LocaleDateFormat(locale));
 }
 
 QString TimeToText(TDateTime value, const QLocale& locale) {
-  return locale.toString(DateTimeToQt(value).time(), TimeFormat(locale));
+  return locale.toString(DateTimeToQt(value).time(), LocaleTimeFormat(locale));
 }
 
 QString DateTimeToText(TDateTime value, const QLocale& locale) {

@@ -13,17 +13,22 @@
 #include "foundation/translate.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
-#include "task/date_texts.h"
 #include "task/folder_depth.h"
 
-namespace {
-
-const QString kLockFileName = QStringLiteral("Korvane.lock");
-
-struct TListed {
+struct TFolderEntries {
   std::vector<TFileInfo> folders;
   std::vector<TFileInfo> files;
 };
+
+namespace {
+
+using TListed = TFolderEntries;
+
+const QString kLockFileName = QStringLiteral("Korvane.lock");
+// Subfolders whose listings a selection scan begins ahead at a time, and the threads
+// that read them.
+constexpr std::size_t kFoldersAhead = 8;
+constexpr int kListingThreads = 2;
 
 // The entries of a folder, links not followed; a folder that cannot be listed gives
 // nothing. A link to a file carries the size and times of that file, as the run's copy
@@ -87,6 +92,8 @@ void CountFile(TTypeList& list, const QString& type, bool counted, std::int64_t 
 
 TSourceScanner::TSourceScanner(TBackupTask& task, ITaskServices& services)
     : m_task(task), m_services(services), m_heute(services.Today()) {}
+
+TSourceScanner::~TSourceScanner() = default;
 
 TFileSelector TSourceScanner::Selector() const {
   return TFileSelector(m_task.CmdTmPeriod, m_task.LastBackupTime, m_heute);
@@ -192,6 +199,27 @@ void TSourceScanner::ScanDirEntries(bool all, bool showStatus) {
   }
 }
 
+void TSourceScanner::BeginAhead(const QString& folder, const std::vector<TFileInfo>& subs,
+                                std::size_t first) {
+  // Begun last, read first: the batch goes ahead of the listings begun further up the
+  // tree, in the walk's order.
+  for (std::size_t j = qMin(subs.size(), first + kFoldersAhead); j-- > first;)
+    if (!IsLinkEntry(subs[j])) Ahead().Begin(JoinPath(folder, subs[j].Name));
+}
+
+TListingAhead<TFolderEntries>& TSourceScanner::Ahead() {
+  if (!m_ahead)
+    m_ahead = std::make_unique<TListingAhead<TFolderEntries>>(ListFolder, kListingThreads);
+  return *m_ahead;
+}
+
+void TSourceScanner::BeginSelectionListings(const QStringList& folders, qsizetype first) {
+  if (first % static_cast<qsizetype>(kFoldersAhead) != 0) return;
+  for (qsizetype j = qMin(folders.size(), first + static_cast<qsizetype>(kFoldersAhead));
+       j-- > first;)
+    Ahead().Begin(folders[j]);
+}
+
 void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
                                    const TExtensionList& entry, QList<TSelectionLine>& lines,
                                    std::int64_t& totalSize, int& fileCount, bool useArchive,
@@ -209,7 +237,7 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
       fullPaths
           ? AddPathDelimiter(folder)
           : QStringLiteral("./") + (relative.isEmpty() ? QString() : AddPathDelimiter(relative));
-  const TListed listed = ListFolder(folder);
+  const TListed listed = Ahead().Take(folder);
   const bool listFiles = selected != excluded;
   if (!listFiles) {
     lines.append({u'#' + shown, 0});
@@ -222,7 +250,12 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
   }
   if ((listFiles || excluded != entry.IncludeDirs) && FolderDepth(relative) < kMaxFolderDepth) {
     m_way.push_back(real);
-    for (const TFileInfo& sub : listed.folders) {
+    const std::vector<TFileInfo>& subs = listed.folders;
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+      // The next few subfolders are read while this one is worked through; links are
+      // left to the walk, which decides whether it follows them.
+      if (i % kFoldersAhead == 0) BeginAhead(folder, subs, i);
+      const TFileInfo& sub = subs[i];
       QString subReal = JoinPath(real, sub.Name);
       if (IsLinkEntry(sub) && !FollowsLink(JoinPath(folder, sub.Name), real, subReal)) continue;
       ScanSelection(base, relative.isEmpty() ? sub.Name : JoinPath(relative, sub.Name), entry,
@@ -252,9 +285,16 @@ int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtens
     if (take) {
       const TDateTime time =
           entry.TmPeriod.TmRef == TTimeRef::trCreate ? file.CreationTime : file.DateTime;
-      lines.append(
-          {u' ' + file.Name + u'|' + DateTimeToText(time) + u'|' + SizeToText(false, file.Size),
-           0});
+      // " name|time|size", written in place: a list holds a line for every file.
+      QString text;
+      text.reserve(file.Name.size() + 40);
+      text += u' ';
+      text += file.Name;
+      text += u'|';
+      m_dateTexts.Append(time, text);
+      text += u'|';
+      text += SizeToText(false, file.Size);
+      lines.append({std::move(text), 0});
       count += 1;
       totalSize += file.Size;
     }

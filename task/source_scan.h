@@ -13,9 +13,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "task/backup_task.h"
+#include "task/date_time_writer.h"
+#include "task/listing_ahead.h"
 #include "task/selection_rules.h"
 #include "task/task_services.h"
 
@@ -26,10 +29,18 @@ struct TSelectionLine {
   int FileCount = 0;
   friend bool operator==(const TSelectionLine&, const TSelectionLine&) = default;
 };
+// A list of 10^5 lines grows by moving its lines' bytes.
+Q_DECLARE_TYPEINFO(TSelectionLine, Q_RELOCATABLE_TYPE);
+
+// The files and subfolders of one folder, as the scans read them.
+struct TFolderEntries;
 
 class TSourceScanner final {
  public:
   TSourceScanner(TBackupTask& task, ITaskServices& services);
+  ~TSourceScanner();
+  TSourceScanner(const TSourceScanner&) = delete;
+  TSourceScanner& operator=(const TSourceScanner&) = delete;
 
   // Scans the entry's source folder and refreshes its type lists and counts. A scan
   // that fails (the folder is missing) or is stopped by the user leaves the entry as
@@ -54,6 +65,11 @@ class TSourceScanner final {
                      bool useArchive, bool fullPaths, bool excluded, bool inSelected,
                      const QString& realPath);
 
+  // For a run of ScanSelection calls over folders (the entries' folders, in order),
+  // called before the call for folders[first]: begins reading the listings of the
+  // next few of them, so that they are read while the scan works on the ones before.
+  void BeginSelectionListings(const QStringList& folders, qsizetype first);
+
   // The date the time rules count days from; set by ScanDirEntry.
   void SetHeute(TDateTime today) { m_heute = today; }
 
@@ -66,15 +82,24 @@ class TSourceScanner final {
   int ListFiles(const std::vector<TFileInfo>& files, const TExtensionList& entry,
                 QList<TSelectionLine>& lines, std::int64_t& totalSize, bool useArchive,
                 bool excluded);
+  // The listings read ahead for the selection scan, made at its first use.
+  TListingAhead<TFolderEntries>& Ahead();
+  // Begins the listings of the subfolders from first on, a few of them.
+  void BeginAhead(const QString& folder, const std::vector<TFileInfo>& subs, std::size_t first);
   bool FollowsLink(const QString& path, const QString& parentReal, QString& target) const;
   TFileSelector Selector() const;
 
   TBackupTask& m_task;
   ITaskServices& m_services;
   TDateTime m_heute;
+  // The time texts of the listed files.
+  TDateTimeWriter m_dateTexts;
   // Real paths of the folders on the current way down, to refuse links that lead
   // back into it.
   QStringList m_way;
+  // The folders' listings read ahead of the selection scan; those begun for folders
+  // the scan did not enter (it was stopped) are dropped with the scanner.
+  std::unique_ptr<TListingAhead<TFolderEntries>> m_ahead;
 };
 
 // Applies the entry's subfolder masks to its folder tree: every subfolder below SPath

@@ -103,6 +103,14 @@ TEST_F(FileFilterPageTest, ThePreviewListsExactlyWhatTheSavedTaskCopies) {
   ASSERT_TRUE(QFile::link(Path("outside/small.txt"), Path("src/a/sub/small-link.txt")));
   ASSERT_TRUE(QFile::link(Path("src/a"), Path("src/a/sub/loop")));
   ASSERT_TRUE(QFile::link(Path("outside"), Path("src/a/elsewhere")));
+  // More subfolders than the scan reads at a time, some with subfolders of their own,
+  // so that the listings read ahead must each land in their own folder.
+  QList<QByteArray> wide;
+  for (int i = 0; i < 19; ++i) {
+    const QByteArray name = "wide/w" + QByteArray::number(i) + (i % 3 ? "/f.txt" : "/in/f.txt");
+    ASSERT_TRUE(dir.Write(QString::fromLatin1("src/a/" + name), QByteArray::number(i)));
+    wide << name;
+  }
   OpenTask();
 
   // Smaller than 200 kB and not hidden: big.bin, the large link and .hidden stay out.
@@ -117,15 +125,17 @@ TEST_F(FileFilterPageTest, ThePreviewListsExactlyWhatTheSavedTaskCopies) {
   EXPECT_FALSE(Child<QCheckBox>("cbHidExclude")->isChecked());
   Child<QCheckBox>("cbHidExclude")->click();
   EXPECT_FALSE(Child<QCheckBox>("cbHidInclude")->isChecked());
-  EXPECT_EQ(Entry().ICount, 4);
-  EXPECT_EQ(Child<QLabel>("tsFilesSum")->text().left(7), "4 files");
+  EXPECT_EQ(Entry().ICount, 23);
+  EXPECT_EQ(Child<QLabel>("tsFilesSum")->text().left(8), "23 files");
   Click("sbSaveTask");
   EXPECT_EQ(ReadBack(Path("tasks/t.buj"), "sizemode,maxsize,attributes"),
             (QStringList{"Dir000.attributes=32", "Dir000.maxsize=200000", "Dir000.sizemode=1"}));
 
   const QList<QByteArray> previewed = Previewed("PreviewBtn");
-  EXPECT_EQ(previewed,
-            (QList<QByteArray>{"caf\xe9.txt", "one.txt", "sub/small-link.txt", "sub/two.txt"}));
+  QList<QByteArray> expected{"caf\xe9.txt", "one.txt", "sub/small-link.txt", "sub/two.txt"};
+  expected << wide;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(previewed, expected);
   QString errors;
   ASSERT_EQ(RunWithoutDisplay(QStringLiteral(KV_KORVANE), {"-force", Path("tasks/t.buj")}, &errors),
             0)
