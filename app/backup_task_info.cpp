@@ -60,6 +60,12 @@ void ReadSchedules(const QString& path, const std::vector<TAutoTask>& slots,
 
 }  // namespace
 
+QString ShowLogHint(bool destinationAvailable, const QString& logName, const QString& taskLogName) {
+  if (!destinationAvailable && logName.startsWith(QStringLiteral("%dest%"), Qt::CaseInsensitive))
+    return Tr("Log not available") + QStringLiteral(":\r\n") + logName;
+  return Tr("Show log file") + QStringLiteral(":\r\n") + taskLogName;
+}
+
 QStringList NoteLines(const QString& note) {
   QString rest = note;
   QStringList lines;

@@ -42,6 +42,11 @@ TBackupTaskInfo ReadBackupTaskInfo(const QString& path, const std::vector<TAutoT
 // The line of a schedule slot that runs a task: the text by its start kind.
 QString ScheduleLineText(const TAutoTask& slot);
 
+// The hint of "Show log": the log file that it shows (taskLogName), or, while the
+// destination is not there and the log name (logName) lies below it ("%dest%"), that
+// the log cannot be shown now.
+QString ShowLogHint(bool destinationAvailable, const QString& logName, const QString& taskLogName);
+
 // The task's description as memo lines: the comma text split into fields.
 QStringList NoteLines(const QString& note);
 

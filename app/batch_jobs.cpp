@@ -65,6 +65,7 @@ TRunServices TBatchJobs::Services(ITaskLogHost& host, IRunUi* windowUi,
   services.taskServices = windowServices;
   services.logHost = &host;
   services.mailUi = m_windowMailUi;
+  services.mailer = m_mailer.get();
   services.snapshots = &m_snapshots;
   return services;
 }
@@ -138,6 +139,7 @@ TRestoreServices TBatchJobs::ToolServices(TInteraction mode) {
   services.ui = windows ? m_windowUi : &m_ui;
   services.toolUi = windows ? m_windowToolUi : nullptr;
   services.mailUi = windows ? m_windowMailUi : nullptr;
+  services.mailer = m_mailer.get();
   services.logHost = &m_host;
   return services;
 }

@@ -5,7 +5,8 @@
 // progress line on a terminal, and one summary line per task go to the given stream. Restore
 // task files run through the restore run of the tools (tools/restore_run.h) with the
 // same interface, and so do verify and clean-up task files (tools/verify_run.h,
-// tools/cleanup_run.h). UI thread.
+// tools/cleanup_run.h). Every run sends its report mail through the program's mailer
+// (runkit/program_mailer.h). UI thread.
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "backup/backup_run.h"
 #include "foundation/auto_task.h"
 #include "foundation/program_state.h"
+#include "runkit/program_mailer.h"
 #include "runkit/task_log.h"
 #include "task/terminal_run_ui.h"
 #include "tools/cleanup_run.h"
@@ -70,6 +72,8 @@ class TBatchJobs final : public IRunJobs {
   IRunUi* m_windowUi;
   IToolRunUi* m_windowToolUi;
   IReportMailUi* m_windowMailUi;
+  // The report mails of all runs go through the program's mailer.
+  std::unique_ptr<TSendrix> m_mailer = NewProgramMailer();
   TRunSnapshots m_snapshots;
   TBackupRun m_run;
   std::unique_ptr<TRestoreRun> m_restore;  // made for each restore task

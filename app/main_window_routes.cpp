@@ -31,6 +31,11 @@ QString TMessageRoutes::NewBackupTask(const QString&) {
   return QString();
 }
 
+QString TMessageRoutes::NewMailProfileTask(const QString&) {
+  m_inform(Tr("The task editor would open here on a new backup task."));
+  return QString();
+}
+
 QString TMessageRoutes::NewToolTask(TToolKind kind, const QString&) {
   m_inform(SafeFormat(Tr("The %s dialog would open here on a new task."), ToolName(kind)));
   return QString();

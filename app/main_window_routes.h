@@ -19,6 +19,10 @@ class IMainWindowRoutes {
   // A new backup task (the wizard when enabled, then the editor) writing to
   // destination; the name it was saved under, empty when cancelled.
   virtual QString NewBackupTask(const QString& destination) = 0;
+  // A new backup task of a mail client's profile folder: the profile, the destination and
+  // the file are chosen in turn, the file proposed as startName; the name it was written
+  // under, empty when cancelled.
+  virtual QString NewMailProfileTask(const QString& startName) = 0;
   // The dialog of a restore, verify or clean-up task: a new one made from the current
   // backup task, or an existing one; the name saved, empty when cancelled.
   virtual QString NewToolTask(TToolKind kind, const QString& backupTask) = 0;
@@ -50,6 +54,7 @@ class TMessageRoutes final : public IMainWindowRoutes {
 
   QString EditBackupTask(const QString& taskFile, int page) override;
   QString NewBackupTask(const QString& destination) override;
+  QString NewMailProfileTask(const QString& startName) override;
   QString NewToolTask(TToolKind kind, const QString& backupTask) override;
   QString EditToolTask(TToolKind kind, const QString& taskFile) override;
   void EditPreferences(int page) override;

@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include "app/backup_task_info.h"
+#include "app/printer_start.h"
 #include "app/sibling_programs.h"
 #include "app/task_list_rules.h"
 #include "app/tool_task_info.h"
@@ -166,6 +167,22 @@ TEST(BackupTaskInfoTest, PanelOfATaskFile) {
   EXPECT_EQ(ReadBackupTaskInfo(QString(), slots).state, TBackupTaskInfo::TState::kNone);
 }
 
+// The hint of "Show log": a log below a destination that is not there cannot be shown;
+// any other log is named by the file the viewer opens.
+TEST(BackupTaskInfoTest, ShowLogHintSaysWhenTheLogIsOnAMissingDestination) {
+  const struct {
+    bool available;
+    const char* logName;
+    const char* hint;
+  } cases[] = {{false, "%dest%/x.log", "Log not available:\r\n%dest%/x.log"},
+               {false, "%DEST%/x.log", "Log not available:\r\n%DEST%/x.log"},
+               {true, "%dest%/x.log", "Show log file:\r\n/logs/t.log"},
+               {false, "/logs/%dest%.log", "Show log file:\r\n/logs/t.log"},
+               {false, "", "Show log file:\r\n/logs/t.log"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ShowLogHint(c.available, c.logName, "/logs/t.log"), c.hint) << c.logName;
+}
+
 // "New" on the backup page: a task on a server gives the new task its server; a folder,
 // or a current task that is not on a server, gives none.
 TEST(BackupTaskInfoTest, ANewTaskTakesTheServerOfTheCurrentTask) {
@@ -284,6 +301,27 @@ TEST(SiblingProgramsTest, ProgramsAndArguments) {
   EXPECT_EQ(folder, "/bk/");
   EXPECT_EQ(RestoreZipOfTask(dir.Path("y.buj"), folder), "week");
   EXPECT_EQ(folder, "/bk");
+}
+
+// The printer at start: the stored one while the system has it, else the default; none
+// without printers; the first one, to be confirmed, when neither is there.
+TEST(PrinterStartTest, StoredElseDefaultElseTheFirstToBeChosen) {
+  const TPrinterList two{{"Laser", "Ink"}, "Ink"};
+  const struct {
+    TPrinterList printers;
+    const char* stored;
+    const char* name;
+    bool choose;
+  } cases[] = {{two, "Laser", "Laser", false},
+               {two, "Gone", "Ink", false},
+               {two, "", "Ink", false},
+               {{{"Laser", "Ink"}, ""}, "Gone", "Laser", true},
+               {{{}, ""}, "Laser", "", false}};
+  for (const auto& c : cases) {
+    const TPrinterStart start = PrinterAtStart(c.printers, c.stored);
+    EXPECT_EQ(start.name, c.name) << c.stored;
+    EXPECT_EQ(start.choose, c.choose) << c.stored;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/global_settings.h"
 #include "app/instance_channel.h"
+#include "app/printer_start.h"
 #include "app/run_jobs.h"
 #include "app/start_actions.h"
 #include "app/system_actions.h"
@@ -38,6 +39,8 @@ struct TMainWindowContext {
   // What the program does while the window runs, open or in the background (the
   // schedule timer, the end of the session, the suspends); set by the start.
   TResidentDuties* duties = nullptr;
+  // The system's printers as the window reads them at start; empty: the system's own.
+  std::function<TPrinterList()> printers = nullptr;
 };
 
 class IMainWindowStart {

@@ -1,6 +1,7 @@
 #include "app/scheduled_task_rules.h"
 
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include "foundation/command_options.h"
 #include "foundation/count_texts.h"
@@ -55,4 +56,30 @@ QString ScheduleNumberText(int index, bool enabled) {
 
 TTriggerButtons TriggerButtons(int count, int current) {
   return {count >= 2 && current > 0, count >= 2 && current<count - 1, count> 0};
+}
+
+QStringList ExportEncodingNames() {
+  return {QStringLiteral("Unicode"), QStringLiteral("UTF-8"), QStringLiteral("ANSI"),
+          QStringLiteral("ASCII")};
+}
+
+QByteArray ExportedXml(const QString& xml, TExportEncoding encoding) {
+  switch (encoding) {
+    case TExportEncoding::kUnicode: {
+      QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+      return utf16.encode(xml);
+    }
+    case TExportEncoding::kUtf8:
+      return QByteArrayLiteral("\xEF\xBB\xBF") + xml.toUtf8();
+    case TExportEncoding::kAnsi: {
+      QStringEncoder system(QStringConverter::System);
+      return system.encode(xml);
+    }
+    case TExportEncoding::kAscii:
+      break;
+  }
+  QByteArray ascii;
+  ascii.reserve(xml.size());
+  for (const QChar c : xml) ascii.append(c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?');
+  return ascii;
 }

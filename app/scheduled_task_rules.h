@@ -3,7 +3,9 @@
 // runs a task file, the task files of a task's arguments, the texts of its schedule
 // count and of the listed times, and which schedule buttons a task allows. Pure
 // except where a folder of the scheduler is read. Main thread.
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "winsched/win_task_scheduler.h"
 
@@ -29,3 +31,12 @@ struct TTriggerButtons {
   bool remove = false;
 };
 TTriggerButtons TriggerButtons(int count, int current);
+
+// The encodings a scheduled task is exported in, in the order of the save dialog.
+enum class TExportEncoding { kUnicode = 0, kUtf8 = 1, kAnsi = 2, kAscii = 3 };
+// Their names as the save dialog offers them.
+QStringList ExportEncodingNames();
+// The definition's XML text as the export writes it: "Unicode" as UTF-16LE and "UTF-8"
+// each behind its byte-order mark; "ANSI" in the system's 8-bit encoding (UTF-8 here)
+// and "ASCII" (every character outside it as "?") without one.
+QByteArray ExportedXml(const QString& xml, TExportEncoding encoding);

@@ -63,4 +63,22 @@ TEST(ScheduledTaskRules, CountsAndButtons) {
   }
 }
 
+// Each encoding of the export writes the same text in its own bytes: the Unicode ones
+// behind their byte-order mark, ASCII with "?" for what it cannot hold.
+TEST(ScheduledTaskRules, ExportedXmlInEachEncoding) {
+  const QString xml = QStringLiteral("<a>\u00e4\u20ac</a>");
+  EXPECT_EQ(ExportEncodingNames(), QStringList({"Unicode", "UTF-8", "ANSI", "ASCII"}));
+  const struct {
+    TExportEncoding encoding;
+    QByteArray bytes;
+  } cases[] = {
+      {TExportEncoding::kUnicode, QByteArray::fromHex("fffe3c0061003e00e400ac203c002f0061003e00")},
+      {TExportEncoding::kUtf8, QByteArray::fromHex("efbbbf3c613ec3a4e282ac3c2f613e")},
+      {TExportEncoding::kAnsi, QByteArray::fromHex("3c613ec3a4e282ac3c2f613e")},
+      {TExportEncoding::kAscii, QByteArray("<a>?\?</a>")},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExportedXml(xml, c.encoding), c.bytes) << static_cast<int>(c.encoding);
+}
+
 }  // namespace

@@ -101,6 +101,10 @@ void TStartActions::RunToolStart() {
   if (SplitTaskList(m_cmd.CmdTasks).isEmpty())
     return ReportNoTask(m_cmd.CleanTask ? "clean" : m_cmd.VerifyTask ? "verify" : "restore");
   if (m_cmd.InterActiveMode == TInteraction::iaNone) m_cmd.InterActiveMode = TInteraction::iaDelay;
+  m_system.ShowRunStart(m_cmd.CleanTask    ? Tr("Cleanup task")
+                        : m_cmd.VerifyTask ? Tr("Verify task")
+                                           : Tr("Restore task"),
+                        m_cmd.CmdTasks);
   ReportBatchStart();
   m_runs.AllowAction = m_cmd.AllowAction;
   const int action = GetEndAction();
@@ -132,6 +136,7 @@ void TStartActions::RunBackupStart() {
     return RunParallelStart();
   m_runs.AllowAction = m_cmd.AllowAction;
   m_jobs.SetBuAction(GetEndAction());
+  m_system.ShowRunStart(Tr("Backup task"), m_cmd.CmdTasks);
   const TBuResult result =
       m_runs.RunBackupTasks(m_cmd.CmdTasks, m_cmd.InterActiveMode, m_cmd.BuThPr);
   // Without a task the automatic tasks run; when none of them is due, the start did

@@ -92,10 +92,14 @@ class TRecordingSystem : public TQuietSystemActions {
   }
   void WaitSeconds(int s) override { waited << s; }
   int LoggedOnSessionCount() override { return otherSessions; }
+  void ShowRunStart(const QString& kind, const QString& tasks) override {
+    runStarts << kind + u'|' + tasks;
+  }
 
   QList<QPair<int, quint32>> events;
   QList<QStringList> eventStrings;
   QStringList errors, lines, shownLogs, questions, choices;
+  QStringList runStarts;  // "kind|tasks" of each run whose start is shown
   bool confirms = false;
   QString picked;  // the default task chosen; empty: the choice is cancelled
   QList<int> waited;
@@ -167,6 +171,8 @@ TEST_F(StartActionsTest, ForceRunsTaskFilesInOrder) {
   EXPECT_EQ(jobs.calls[0].ia, TInteraction::iaDelay);
   EXPECT_TRUE(Power().isEmpty());
   EXPECT_TRUE(system.waited.isEmpty());  // no delay given: nothing waits
+  EXPECT_EQ(system.runStarts, QStringList{"Backup task|" + cmd.CmdTasks});
+  EXPECT_TRUE(cmd.CmdTasks.contains("My b.buj"));
 }
 
 TEST_F(StartActionsTest, MissingTaskFileEndsWithTaskNotFound) {
@@ -279,6 +285,7 @@ TEST_F(StartActionsTest, AutomaticTasks) {
   settings.AutoTasks[0].AutoEnd = TInteraction::iaQuiet;
 
   EXPECT_EQ(Run({"-force"}), 0);  // no task: all automatic tasks
+  EXPECT_EQ(system.runStarts, QStringList{"Backup task|#"});
   ASSERT_EQ(jobs.calls.size(), 2);
   EXPECT_EQ(jobs.calls[0].nr, 1);
   EXPECT_EQ(jobs.calls[1].nr, 5);
@@ -331,6 +338,7 @@ TEST_F(StartActionsTest, ToolTasks) {
   const QString v = Task("v.vfj");
   EXPECT_EQ(Run({"-restore", "r"}), 0);
   EXPECT_EQ(Run({"-verify", "v.vfj"}), 0);
+  EXPECT_EQ(system.runStarts, QStringList({"Restore task|r", "Verify task|v.vfj"}));
   ASSERT_EQ(jobs.calls.size(), 2);
   EXPECT_EQ(jobs.calls[0].kind, "restore");
   EXPECT_EQ(jobs.calls[0].path, r);

@@ -26,6 +26,9 @@ class ISystemActions {
   // Shows a log file; an empty name lets the user pick one. False when no log could
   // be shown (the reason is told to the user).
   virtual bool ShowLog(const QString& fileName) = 0;
+  // A batch run of kind ("Backup task", "Restore task", ...) begins on tasks (the
+  // command line's list): told where the program has an icon in the notification area.
+  virtual void ShowRunStart(const QString& kind, const QString& tasks) = 0;
   virtual void WaitSeconds(int seconds) = 0;
   // Asks the session manager for an action; false when it was refused.
   virtual bool RequestPower(TPowerAction action) = 0;
@@ -59,6 +62,8 @@ class TQuietSystemActions : public ISystemActions {
   // Writes the log to the output: the command line's way to show it. Without a
   // name, or for a log that cannot be read, one line on standard error says so.
   bool ShowLog(const QString& fileName) override;
+  // Nothing to show without a desktop: the event of the batch start tells it.
+  void ShowRunStart(const QString&, const QString&) override {}
   void WaitSeconds(int seconds) override;
   bool RequestPower(TPowerAction action) override;
   int LoggedOnSessionCount() override;

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 
 #include "app/parallel_runs.h"
 #include "app/task_list_rules.h"
@@ -137,8 +138,22 @@ QWidget* TBackupTaskPage::BuildInfoPanel() {
   m_icons = new QLabel(box);
   m_icons->setObjectName(QStringLiteral("paIcons"));
   m_icons->setWordWrap(true);
+  // The scheduled task that runs the task is shown as a button: it opens that task on
+  // the page of scheduled tasks.
+  m_schedIcon = new QToolButton(box);
+  m_schedIcon->setObjectName(QStringLiteral("imgSched"));
+  m_schedIcon->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+  m_schedIcon->setToolTip(Tr("Triggered by Windows Task Scheduler"));
+  m_schedIcon->setAccessibleName(m_schedIcon->toolTip());
+  m_schedIcon->setAutoRaise(true);
+  m_schedIcon->hide();
+  connect(m_schedIcon, &QToolButton::clicked, this,
+          [this] { Q_EMIT scheduledTaskChosen(m_schedIndex); });
+  auto* icons = new QHBoxLayout;
+  icons->addWidget(m_icons, 1);
+  icons->addWidget(m_schedIcon);
   grid->addWidget(m_name, 0, 0, 1, 4);
-  grid->addWidget(m_icons, 1, 0, 1, 4);
+  grid->addLayout(icons, 1, 0, 1, 4);
   m_note = new QPlainTextEdit(box);
   m_note->setObjectName(QStringLiteral("meBackupDesc"));
   m_note->setReadOnly(true);
@@ -183,7 +198,7 @@ QWidget* TBackupTaskPage::BuildInfoPanel() {
       Button(Tr("&Edit"), "bbBuEdit", Tr("Edit selected backup task"), &TBackupTaskPage::EditTask0);
   m_start = Button(Tr("&Start backup "), "bbBuStart", Tr("Start selected backup tasks"),
                    &TBackupTaskPage::StartTasks);
-  auto* showLog =
+  m_viewLog =
       Button(Tr("Show &log"), "bbBuViewLog", Tr("Show log file"), &TBackupTaskPage::ShowTaskLog);
   auto* shortcut =
       Button(Tr("Shortc&ut"), "bbBuShortcut", Tr("Create desktop shortcut to start selected tasks"),
@@ -196,7 +211,7 @@ QWidget* TBackupTaskPage::BuildInfoPanel() {
                           &TBackupTaskPage::EditSchedule);
   grid->addWidget(m_edit, 11, 0);
   grid->addWidget(m_start, 11, 1);
-  grid->addWidget(showLog, 11, 2);
+  grid->addWidget(m_viewLog, 11, 2);
   grid->addWidget(shortcut, 11, 3);
   grid->addWidget(m_scheduler, 12, 0);
   grid->addWidget(addSchedule, 12, 1);
@@ -205,7 +220,7 @@ QWidget* TBackupTaskPage::BuildInfoPanel() {
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
   grid->setColumnStretch(3, 1);
-  m_taskButtons = {m_start, showLog, shortcut, addSchedule, m_scheduler};
+  m_taskButtons = {m_start, m_viewLog, shortcut, addSchedule, m_scheduler};
   return box;
 }
 
@@ -254,6 +269,10 @@ void TBackupTaskPage::ShowTask(const QString& path) {
     if (on) icons << text;
   m_icons->setText(
       icons.isEmpty() ? QString() : QStringLiteral("[") + icons.join(QStringLiteral("] [")) + u']');
+  m_schedIndex = shown && m_schedIndexOf ? m_schedIndexOf(path) : -1;
+  m_schedIcon->setVisible(m_schedIndex >= 0);
+  m_viewLog->setToolTip(shown ? ShowLogHint(true, m_info.logName, GetTaskLogName(path))
+                              : Tr("Show log file"));
   m_dest->setText(m_info.destination);
   m_dest->setToolTip(m_info.destinationHint);
   m_method->setText(m_info.method);
@@ -277,6 +296,9 @@ void TBackupTaskPage::ShowAvailability(bool shown) {
   const auto show = [this](const TDestinationLine& line) {
     m_availability->setText(line.text);
     m_availability->setStyleSheet(QStringLiteral("color: ") + StatusColour(line.code));
+    // A log kept on the destination cannot be shown while the destination is away.
+    if (line.code == 2)
+      m_viewLog->setToolTip(ShowLogHint(false, m_info.logName, GetTaskLogName(m_info.path)));
   };
   m_destination->Cancel();
   if (m_info.ftp || !shown) {
@@ -355,6 +377,16 @@ void TBackupTaskPage::NewTask() {
   AddTaskToList(m_services.context.settings.BackupList, TaskListName(name, TaskFolder()), 0);
   m_services.context.settings.CurrentTask = name;
   Changed();
+}
+
+void TBackupTaskPage::NewMailProfileTask() {
+  const QString name =
+      m_services.routes.NewMailProfileTask(m_services.context.settings.CurrentTask);
+  if (name.isEmpty()) return;
+  AddTaskToList(m_services.context.settings.BackupList, TaskListName(name, TaskFolder()), 0);
+  m_services.context.settings.CurrentTask = name;
+  Changed();
+  EditTask(0);
 }
 
 void TBackupTaskPage::OpenTasks() {

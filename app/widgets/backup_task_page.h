@@ -5,6 +5,7 @@
 // app/task_list_rules.h and app/backup_task_info.h; the page connects and shows.
 // Main thread.
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "app/backup_task_info.h"
@@ -17,6 +18,7 @@ class QListView;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 class TRunTasks;
 class TTaskListModel;
 
@@ -36,9 +38,18 @@ class TBackupTaskPage final : public QWidget {
   const TRunTasks* ParallelRunsForTests() const { return m_parallel.get(); }
   // The task files of the selected entries (comments left out).
   QStringList SelectedTasks() const;
+  // Where the page finds the scheduled task that runs a task file: its position in the
+  // scheduler's folder, -1 when none runs it or there is no scheduler.
+  void SetSchedIndexOf(std::function<int(const QString&)> indexOf) {
+    m_schedIndexOf = std::move(indexOf);
+  }
+  // The scheduled task of the task shown (its icon is visible); -1 when none.
+  int SchedIndex() const { return m_schedIndex; }
 
   // The actions of the buttons, also reached from the menu and the keys.
   void NewTask();
+  // A new task for a mail client's profile, which the editor then opens.
+  void NewMailProfileTask();
   void OpenTasks();
   void EditTask(int page = 0);
   void StartTasks();
@@ -55,6 +66,10 @@ class TBackupTaskPage final : public QWidget {
   void AddToScheduler();
   void AddSchedule();
   void EditSchedule();
+
+ Q_SIGNALS:
+  // The icon of the scheduled task was used: the page of scheduled tasks on it.
+  void scheduledTaskChosen(int index);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +99,9 @@ class TBackupTaskPage final : public QWidget {
   QLabel* m_name;
   QPlainTextEdit* m_note;
   QLabel* m_icons;
+  QToolButton* m_schedIcon;
+  int m_schedIndex = -1;
+  std::function<int(const QString&)> m_schedIndexOf;
   QLineEdit* m_dest;
   QLabel* m_availability;
   // Measures the availability line away from the window, which a slow mount would
@@ -94,6 +112,7 @@ class TBackupTaskPage final : public QWidget {
   QLabel* m_method;
   QLabel* m_sync;
   QPushButton* m_log;
+  QPushButton* m_viewLog;
   QLabel* m_last;
   QListWidget* m_schedules;
   QList<QPushButton*> m_taskButtons;  // on only while a task is shown

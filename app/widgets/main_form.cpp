@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
@@ -23,6 +24,7 @@
 #include "app/app_log.h"
 #include "app/close_caption.h"
 #include "app/main_form_keys.h"
+#include "app/maker_pages.h"
 #include "app/sibling_programs.h"
 #include "app/task_list_rules.h"
 #include "app/tool_task_links.h"
@@ -45,16 +47,22 @@
 #include "foundation/program_environment.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
+#include "foundation/system_services.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
+#include "platform/desktop_launch.h"
+#include "ui/tray_rules.h"
 #include "ui/widgets/file_choice.h"
 #include "ui/widgets/kv_dialog.h"
+#include "ui/widgets/lamp.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/screen_positions.h"
 #include "ui/widgets/select_dialog.h"
 #include "ui/widgets/show_text_dialog.h"
 #include "ui/widgets/ui_language.h"
 #include "ui/widgets/window_routines.h"
+#include "ui/window_placement.h"
+#include "winsched/win_task_scheduler.h"
 
 namespace {
 
@@ -119,6 +127,9 @@ void TBuMainForm::BuildUi() {
     SelectMainPage(kBackup);
   };
   connect(m_auto, &TAutoSchedulesPage::backupTaskChosen, this, chooseBackup);
+  m_backup->SetSchedIndexOf([this](const QString& task) { return m_sched->GetSchedIndex(task); });
+  connect(m_backup, &TBackupTaskPage::scheduledTaskChosen, this,
+          &TBuMainForm::ShowTaskSchedulerPage);
   connect(m_sched, &TSchedTasksPage::backupTaskEdited, this, chooseBackup);
   m_pages->addWidget(m_tools);
   connect(m_tools, &TToolsPage::titleChanged, this, &TBuMainForm::SetTitle);
@@ -198,6 +209,13 @@ QWidget* TBuMainForm::BuildTitle() {
   font.setPointSizeF(font.pointSizeF() * 1.3);
   m_title->setFont(font);
   layout->addWidget(m_title, 1);
+  // The lamp is there for an administrator and lit while the program runs as root.
+  auto* admin = new TLamp(panel);
+  admin->setObjectName(QStringLiteral("lmpAdmin"));
+  admin->setToolTip(Tr("Running with elevated administrator privileges"));
+  admin->SetLightOn(IsElevated());
+  admin->setVisible(IsAdmin());
+  layout->addWidget(admin);
   m_utilsButton = new QToolButton(panel);
   m_utilsButton->setObjectName(QStringLiteral("sbUtils"));
   m_utilsButton->setText(Tr("Ut&ilities"));
@@ -210,6 +228,7 @@ void TBuMainForm::BuildMainMenu() {
   m_mainMenu = new QMenu(this);
   m_mainMenu->setObjectName(QStringLiteral("pmMain"));
   QMenu* actions = m_mainMenu->addMenu(Tr("&Actions"));
+  actions->setObjectName(QStringLiteral("pmiActions"));
   actions->addAction(Tr("&Manage backup tasks"), this, [this] { SelectMainPage(kBackup); })
       ->setObjectName("pmiBackupTasks");
   actions
@@ -226,6 +245,10 @@ void TBuMainForm::BuildMainMenu() {
       ->setObjectName("pmiEditBackup");
   actions->addAction(Tr("Create &new backup task"), this, [this] { m_backup->NewTask(); })
       ->setObjectName("pmiNewBackup");
+  actions
+      ->addAction(Tr("Create backup task for T&hunderbird ..."), this,
+                  [this] { m_backup->NewMailProfileTask(); })
+      ->setObjectName("pmiNewTbBackup");
   actions->addAction(Tr("Edit &log settings ..."), this, [this] { EditLogSettings(); })
       ->setObjectName("pmiLogSettings");
   actions->addSeparator();
@@ -258,9 +281,12 @@ void TBuMainForm::BuildMainMenu() {
       "&View ...",         "Program &start ...",   "S&hutdown ...",
       "&Copy options ...", "S&ecurity copies ...", "&Log file ...",
       "&Printer ...",      "&Directories ...",     "&Other ..."};
+  constexpr int kPrinterPage = 6;
   for (int page = 0; page < 9; ++page)
     prefs->addAction(Tr(kPrefPages[page]), this, [this, page] { EditSettings(page); })
-        ->setObjectName(QStringLiteral("pmiPrefs%1").arg(page));
+        ->setObjectName(page == kPrinterPage ? QStringLiteral("pmiPrinter")
+                                             : QStringLiteral("pmiPrefs%1").arg(page));
+  m_printerAction = prefs->findChild<QAction*>(QStringLiteral("pmiPrinter"));
   prefs->addSeparator();
   prefs->addAction(Tr("&Utility programs ..."), this, [this] { EditUtilities(); })
       ->setObjectName("pmiUtilities");
@@ -268,6 +294,7 @@ void TBuMainForm::BuildMainMenu() {
   language->setObjectName(QStringLiteral("pmiLanguage"));
   BuildLanguageMenu(*language);
   QMenu* help = m_mainMenu->addMenu(Tr("&Help"));
+  help->setObjectName(QStringLiteral("pmiHelp"));
   BuildHelpMenu(*help);
   m_menuButton->setMenu(m_mainMenu);
 }
@@ -335,9 +362,30 @@ void TBuMainForm::BuildHelpMenu(QMenu& menu) {
   menu.addSeparator();
   menu.addAction(Tr("Check for &update ..."), this, [this] { m_updates->CheckForUpdate(); })
       ->setObjectName("pmiCheckUpdate");
-  menu.addAction(Tr("&Version"), this, [] {
-    InfoMsg(ProgramTitleWithBuild(3) + QStringLiteral("\r\n") + MakerNoticeLine());
-  });
+  menu.addAction(Tr("&Version"), this,
+                 [] { InfoMsgAt(DefaultPos, VersionInfoText(), TDefaultMonitor::dmActiveForm); })
+      ->setObjectName("pmiVersion");
+  BuildWebMenu(menu);
+}
+
+void TBuMainForm::BuildWebMenu(QMenu& menu) {
+  menu.addSeparator();
+  menu.addAction(Tr("&References"), this, [] { InfoMsg(CreditsText()); })->setObjectName("pmiRefs");
+  const struct {
+    const char* text;
+    const char* name;
+    TMakerPage page;
+  } pages[] = {{"&Home page", "pmiHomepage", TMakerPage::kHome},
+               {"Do&wnload page", "pmiDownload", TMakerPage::kDownload},
+               {"Do&nate", "pmiDonate", TMakerPage::kDonate}};
+  for (const auto& page : pages)
+    menu.addAction(
+            Tr(page.text), this,
+            [url = MakerPageUrl(page.page)] {
+              if (!OpenWithDesktop(url))
+                ErrorMsg(SafeFormat(Tr("Program \"%s\" not found!"), QStringLiteral("xdg-open")));
+            })
+        ->setObjectName(QString::fromLatin1(page.name));
 }
 
 void TBuMainForm::BuildKeys() {
@@ -495,6 +543,23 @@ void TBuMainForm::ShowStatusBar() {
                               printer.isEmpty() ? Tr("No printer available")
                                                 : Tr("Printer") + QStringLiteral(": ") + printer})
     bar->addWidget(new QLabel(text, bar));
+  if (m_printerAction) m_printerAction->setEnabled(m_hasPrinters);
+}
+
+void TBuMainForm::StartPrinter() {
+  TPrinterList printers;
+  if (m_context.printers) {
+    printers = m_context.printers();
+  } else {
+    printers.names = QPrinterInfo::availablePrinterNames();
+    printers.defaultName = QPrinterInfo::defaultPrinterName();
+  }
+  TPrinterSettings& settings = m_context.state.ProgramSettings.PrinterSettings;
+  const TPrinterStart start = PrinterAtStart(printers, settings.PrinterName);
+  settings.PrinterName = start.name;
+  m_hasPrinters = !printers.names.isEmpty();
+  ShowStatusBar();
+  if (start.choose) EditSettings(6);
 }
 
 void TBuMainForm::SetTitle(const QString& title, int helpTopic) {
@@ -508,6 +573,11 @@ TBuMainForm::TPage TBuMainForm::CurrentPage() const {
 }
 
 void TBuMainForm::SelectMainPage(TPage page) {
+  // The page of scheduled tasks opens on the one that runs the current backup task.
+  if (page == kScheduler) {
+    ShowTaskSchedulerPage(m_backup->SchedIndex());
+    return;
+  }
   m_pages->setCurrentIndex(page);
   m_pageButtons[page]->setChecked(true);
   switch (page) {
@@ -519,7 +589,6 @@ void TBuMainForm::SelectMainPage(TPage page) {
       m_auto->ShowAutoBackups(-1);
       break;
     case kScheduler:
-      SetTitle(Tr("Windows Task Scheduler"), 2);
       break;
     case kTools:
       ShowTools(-1);
@@ -556,8 +625,22 @@ void TBuMainForm::ShowSchedules(int slot) {
 }
 
 void TBuMainForm::ShowTaskScheduler(const QString& tasks) {
-  SelectMainPage(kScheduler);
+  if (!ShowTaskSchedulerPage(m_backup->SchedIndex())) return;
   if (!tasks.isEmpty()) m_sched->NewScheduledTask(tasks);
+}
+
+bool TBuMainForm::ShowTaskSchedulerPage(int index) {
+  if (!m_sched->Scheduler()) {
+    // The page button pressed goes up again: the page shown stays.
+    m_pageButtons[CurrentPage()]->setChecked(true);
+    ErrorMsg(TaskSchedulerErrorText(m_sched->SchedulerStatus()));
+    return false;
+  }
+  m_pages->setCurrentIndex(kScheduler);
+  m_pageButtons[kScheduler]->setChecked(true);
+  SetTitle(Tr("Windows Task Scheduler"), 2);
+  m_sched->RefreshTaskList(index, 0);
+  return true;
 }
 
 void TBuMainForm::ScheduleToolTask(TToolKind kind, const QString& taskFile) {
@@ -673,6 +756,7 @@ void TBuMainForm::closeEvent(QCloseEvent* event) {
 
 void TBuMainForm::InitProgram() {
   if (m_context.firstStart) FirstStart();
+  StartPrinter();
   const QString task = m_context.taskParam;
   // A tool task opens in its dialog, and so does a backup task the start dialog chose
   // to edit.

@@ -52,6 +52,9 @@ class TBuMainForm final : public QMainWindow {
   void ShowSchedules(int slot);
   // The page of scheduled tasks; with task files, the dialog for a new one first.
   void ShowTaskScheduler(const QString& tasks);
+  // The page of scheduled tasks on the task at index (the first one when not listed);
+  // without a scheduler an error message says why and the page shown stays: false.
+  bool ShowTaskSchedulerPage(int index);
   // A new scheduled task for a restore, verify or clean-up task file; the page stays.
   void ScheduleToolTask(TToolKind kind, const QString& taskFile);
   // A task file handed over by a later start; kept for after the run while one runs.
@@ -95,6 +98,8 @@ class TBuMainForm final : public QMainWindow {
   void BuildUtilitiesMenu();
   void BuildLanguageMenu(QMenu& menu);
   void BuildHelpMenu(QMenu& menu);
+  // The entries of the help menu that lead to the program's web site and its credits.
+  void BuildWebMenu(QMenu& menu);
   void BuildKeys();
   void BuildLogPanelKeys();
   void AddKey(QKeyCombination combination, QWidget* owner, Qt::ShortcutContext context);
@@ -105,6 +110,9 @@ class TBuMainForm final : public QMainWindow {
   void ShowContextHelp();
   void ShowHelpOverview();
   void ShowStatusBar();
+  // The printer of the windows at start: kept while the system has it, else the default;
+  // none without printers, whose menu item is then off.
+  void StartPrinter();
   // The task editor's window is open.
   static bool EditorShown();
   // The quit button and menu item say what closing does: move to the background or end.
@@ -147,6 +155,8 @@ class TBuMainForm final : public QMainWindow {
   std::unique_ptr<TSettingsTransfer> m_transfer;
   std::unique_ptr<TUpdateChecks> m_updates;
   QAction* m_helpContext = nullptr;
+  QAction* m_printerAction = nullptr;  // "Printer ..." of the preferences
+  bool m_hasPrinters = false;
   int m_helpTopic = 0;
   int m_runs = 0;
   bool m_closeAfterRun = false;

@@ -23,7 +23,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <stdexcept>
 #include <string>
 
@@ -48,13 +51,17 @@
 #include "foundation/desktop_shortcut.h"
 #include "foundation/process_execution.h"
 #include "foundation/shell_folders.h"
+#include "foundation/system_services.h"
 #include "foundation/task_placeholders.h"
 #include "platform/mount_changes.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
 #include "platform/testing/volume_fixture.h"
 #include "tests/support/widgets/widget_checks.h"
+#include "ui/tray_rules.h"
 #include "ui/widgets/file_choice.h"
+#include "ui/widgets/lamp.h"
 #include "ui/widgets/testing/run_script.h"
 #include "winsched/task_store.h"
 #include "winsched/testing/fake_password_checker.h"
@@ -75,11 +82,16 @@ T& Child(QObject& parent, const char* name = nullptr) {
 class TRecordingRoutes final : public IMainWindowRoutes {
  public:
   QStringList calls;
+  QString profileTask;  // what a new task of a mail profile is written as
   QString EditBackupTask(const QString& f, int page) override {
     return Call(QStringLiteral("edit %1 %2").arg(page).arg(f));
   }
   QString NewBackupTask(const QString& dest) override {
     return Call(QStringLiteral("new ") + dest);
+  }
+  QString NewMailProfileTask(const QString& start) override {
+    Call(QStringLiteral("new profile ") + start);
+    return profileTask;
   }
   QString NewToolTask(TToolKind k, const QString& b) override {
     return Call(QStringLiteral("new tool %1 %2").arg(static_cast<int>(k)).arg(b));
@@ -150,6 +162,30 @@ class TWindowWorld : public TTestWindowContext {
  private:
   QString m_root;
   std::unique_ptr<TBuMainForm> m_form;
+};
+
+// The scheduled tasks of a test: a task store in a folder of its own, with systemctl
+// standing in for the user's service manager.
+class TTestScheduler {
+ public:
+  explicit TTestScheduler(const QString& root)
+      : store({root + "store", root + "units", QStringLiteral("/bin/true")}, checker) {
+    EXPECT_EQ(scheduler.Init(), 0);
+  }
+  // Registers a task under name that runs korvane with args.
+  void Add(const QString& name, const QString& args) {
+    std::unique_ptr<TWinTask> task = scheduler.NewTask();
+    task->NewAction(TWinTaskActionType::taExec).SetPath(QStringLiteral("/usr/bin/korvane"));
+    task->Actions(0).SetArguments(args);
+    task->NewTrigger(TWinTaskTriggerType::ttLogon);
+    store.RegisterTask(QStringLiteral("\\"), name, task->XmlText(), TLogonType::ltToken, {}, {});
+    scheduler.Refresh();
+  }
+
+  TSystemCtlStandIn systemctl;
+  TFakePasswordChecker checker;
+  TTaskStore store;
+  TWinTaskScheduler scheduler{store};
 };
 
 class MainFormTest : public ::testing::Test {
@@ -332,6 +368,8 @@ TEST_F(MainFormTest, ButtonsReachTheRunnerAndTheRoutes) {
 // schedule buttons lead to the window's own schedule pages, whose dialogs are closed.
 TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
   TBuMainForm& form = world.Form();
+  TTestScheduler scheduler(world.Root());
+  Child<TSchedTasksPage>(form).SetSchedulerForTests(&scheduler.scheduler);
   const QString tasks = world.Tasks();
   struct Case {
     int tools;  // the sub-page of the tools page; -1 the backup page
@@ -382,6 +420,173 @@ TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
     if (w->isVisible() && w != &form && w->windowTitle().contains("a.log")) viewer = w;
   ASSERT_NE(viewer, nullptr);
   viewer->close();
+}
+
+// A task that a scheduled task runs shows its icon, which opens the page of scheduled
+// tasks on that one; the page button opens it on the current task's one. Without the
+// scheduler the page button says why and the page shown stays.
+TEST_F(MainFormTest, TheScheduledTaskOfATaskOpensOnItsPage) {
+  TBuMainForm& form = world.Form();
+  TTestScheduler scheduler(world.Root());
+  scheduler.Add("First", "-force \"" + world.Tasks() + "sub/c.buj\"");
+  scheduler.Add("Second", "-force " + world.Tasks() + "b.buj");
+  auto& page = Child<TSchedTasksPage>(form);
+  page.SetSchedulerForTests(&scheduler.scheduler);
+  auto& icon = Child<QToolButton>(form, "imgSched");
+  auto& list = Child<QTreeWidget>(form, "lvTasks");
+  Select("lbMyBackups", {0});
+  EXPECT_TRUE(icon.isHidden());
+  Select("lbMyBackups", {1});
+  EXPECT_FALSE(icon.isHidden());
+  EXPECT_EQ(icon.toolTip(), "Triggered by Windows Task Scheduler");
+  icon.click();
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kScheduler);
+  ASSERT_NE(list.currentItem(), nullptr);
+  EXPECT_EQ(list.currentItem()->text(0), "Second");
+
+  form.SelectMainPage(TBuMainForm::kBackup);
+  Select("lbMyBackups", {3});
+  Child<QToolButton>(form, "sbScheduler").click();
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kScheduler);
+  EXPECT_EQ(list.currentItem()->text(0), "First");
+
+  page.SetSchedulerForTests(nullptr, kHrServiceNotRunning);
+  form.SelectMainPage(TBuMainForm::kBackup);
+  QString said;
+  TScript script;
+  script.Answer([&](QWidget& d) {
+    for (const QLabel* label : d.findChildren<QLabel*>()) said += label->text();
+    d.close();
+  });
+  Child<QToolButton>(form, "sbScheduler").click();
+  EXPECT_TRUE(script.AllAnswered());
+  const QString why =
+      "Error on connecting to Windows Task Scheduler:\r\n"
+      "The Task Scheduler service is not running.";
+  EXPECT_TRUE(said.contains("The Task Scheduler service is not running.")) << said.toStdString();
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kBackup);
+  EXPECT_TRUE(Child<QToolButton>(form, "sbBackup").isChecked());
+  page.RefreshTaskList(-1, 0);
+  EXPECT_EQ(Child<QLabel>(form, "laTrigger").text(), why);
+}
+
+// "Show log" names the log it opens; a log kept on a destination that is away cannot
+// be shown, and the hint says so once the destination was found missing.
+TEST_F(MainFormTest, TheShowLogHintNamesTheLogOrWhyItIsNotThere) {
+  // A destination on a volume by its label that no disk carries.
+  world.Write("away.buj", "[Global]\nDestination=:KV-ABSENT-7Q:/bk\nLogName=%dest%/away.log\n");
+  world.settings.BackupList.prepend({"away.buj", false});
+  TBuMainForm& form = world.Form();
+  QPushButton& showLog = Button("bbBuViewLog");
+  const QLabel& line = Child<QLabel>(form, "pbInfo");
+  const auto answered = [&] { return !line.text().startsWith(QStringLiteral("Checking")); };
+  Select("lbMyBackups", {1});
+  ASSERT_TRUE(QTest::qWaitFor(answered, 10000));
+  EXPECT_EQ(showLog.toolTip(), "Show log file:\r\n" + world.Tasks() + "a.log");
+  Select("lbMyBackups", {0});
+  ASSERT_TRUE(QTest::qWaitFor(answered, 10000));
+  EXPECT_EQ(showLog.toolTip(), "Log not available:\r\n%dest%/away.log");
+}
+
+// The menu's new task of a mail profile becomes the current task at the top of the
+// list, and the editor opens on it.
+TEST_F(MainFormTest, ANewMailProfileTaskIsListedAndEdited) {
+  world.Write("mail.buj", "[Global]\nDestination=/media/bk/mail\n");
+  world.routes.profileTask = world.Tasks() + "mail.buj";
+  TBuMainForm& form = world.Form();
+  Action(Child<QMenu>(form, "pmMain"), "pmiNewTbBackup").trigger();
+  EXPECT_EQ(world.routes.calls, QStringList({"new profile " + world.Tasks() + "a.buj",
+                                             "edit 0 " + world.Tasks() + "mail.buj"}));
+  EXPECT_EQ(Names(world.SavedBackupList()).first(), "mail.buj");
+  EXPECT_EQ(world.settings.CurrentTask, world.Tasks() + "mail.buj");
+}
+
+// The help menu's credits and version, and its web pages opened by the desktop's opener
+// (a stand-in on PATH that writes down what it was given).
+TEST_F(MainFormTest, TheHelpMenuShowsCreditsAndVersionAndOpensTheWebPages) {
+  TBuMainForm& form = world.Form();
+  QMenu& menu = Child<QMenu>(form, "pmMain");
+  const auto said = [&](const char* item) {
+    QString text;
+    TScript script;
+    script.Answer([&](QWidget& d) {
+      for (const QLabel* label : d.findChildren<QLabel*>()) text += label->text();
+      d.close();
+    });
+    Action(menu, item).trigger();
+    EXPECT_TRUE(script.AllAnswered()) << item;
+    return text;
+  };
+  EXPECT_TRUE(said("pmiRefs").contains("zlib"));
+  const QString version = VersionInfoText().split("\r\n").first();
+  EXPECT_TRUE(said("pmiVersion").contains(version)) << version.toStdString();
+
+  const QString opened = dir.Path("opened");
+  QFile fake(dir.Path("bin/xdg-open"));
+  QDir().mkpath(dir.Path("bin"));
+  ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+  fake.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + QFile::encodeName(opened) + "'\n");
+  fake.close();
+  fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  TScopedEnv path("PATH", QFile::encodeName(dir.Path("bin")) + ":/usr/bin:/bin");
+  for (const char* item : {"pmiHomepage", "pmiDownload", "pmiDonate"}) Action(menu, item).trigger();
+  const QStringList pages = {"https://www.korvane.org/index-e.html",
+                             "https://www.korvane.org/index-e.html?donate-e.html",
+                             "https://www.korvane.org/index-e.html?korvane-e.html#download6"};
+  const auto lines = [&] {
+    QFile f(opened);
+    return f.open(QIODevice::ReadOnly)
+               ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+               : QStringList();
+  };
+  // Each opener runs on its own: the order of their lines is theirs.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lines().size() == 3; }, 10000))
+      << lines().join('|').toStdString();
+  QStringList got = lines();
+  got.sort();
+  EXPECT_EQ(got, pages);
+}
+
+// At start the windows print on the stored printer while the system has it, else on
+// its default; without printers the name is gone and "Printer ..." is off; with
+// printers and neither, the first one is taken and the preferences open on it. The
+// lamp is there for an administrator and lit when running as root.
+TEST(MainFormStartTest, ThePrinterAndTheAdministratorLamp) {
+  TScratchDir dir;
+  const struct {
+    TPrinterList printers;
+    const char* stored;
+    const char* status;
+    bool menu;
+    const char* route;
+  } cases[] = {{{{"Laser", "Ink"}, "Ink"}, "Laser", "Printer: Laser", true, nullptr},
+               {{{"Laser", "Ink"}, "Ink"}, "Gone", "Printer: Ink", true, nullptr},
+               {{{"Laser", "Ink"}, ""}, "Gone", "Printer: Laser", true, "prefs 6"},
+               {{{}, ""}, "Laser", "No printer available", false, nullptr}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    TWindowWorld world(dir.Path(QStringLiteral("w%1").arg(n++)));
+    world.state.ProgramSettings.PrinterSettings.PrinterName = c.stored;
+    world.context.printers = [&c] { return c.printers; };
+    TBuMainForm& form = world.Form();
+    QStringList texts;
+    for (const QLabel* label : form.statusBar()->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(c.status)) << texts.join('|').toStdString();
+    EXPECT_EQ(form.findChild<QAction*>("pmiPrinter")->isEnabled(), c.menu);
+    EXPECT_EQ(world.routes.calls.filter("prefs"), c.route ? QStringList{c.route} : QStringList());
+    // What the settings file keeps: the printer taken, or none.
+    form.close();
+    TProgramState again;
+    SetDefaultSettings(again.ProgramSettings, world.Tasks());
+    TGlobalSettings read(again);
+    read.LoadFromIni(world.settings.IniName);
+    EXPECT_EQ(again.ProgramSettings.PrinterSettings.PrinterName,
+              QString(c.status).startsWith("Printer: ") ? QString(c.status).mid(9) : QString());
+    const TLamp& lamp = Child<TLamp>(form, "lmpAdmin");
+    EXPECT_EQ(lamp.isVisibleTo(&form), IsAdmin());
+    EXPECT_EQ(lamp.LightOn(), IsElevated());
+  }
 }
 
 // A tool task's "Task Scheduler" makes a scheduled task that runs that tool, and its

@@ -22,6 +22,9 @@ class TPageRoutes final : public IMainWindowRoutes {
   QString NewBackupTask(const QString& destination) override {
     return m_inner.NewBackupTask(destination);
   }
+  QString NewMailProfileTask(const QString& startName) override {
+    return m_inner.NewMailProfileTask(startName);
+  }
   QString NewToolTask(TToolKind kind, const QString& backupTask) override {
     return m_inner.NewToolTask(kind, backupTask);
   }

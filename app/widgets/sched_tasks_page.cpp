@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -204,14 +203,15 @@ void TSchedTasksPage::BuildMenu() {
   });
 }
 
-void TSchedTasksPage::SetSchedulerForTests(TWinTaskScheduler* scheduler) {
+void TSchedTasksPage::SetSchedulerForTests(TWinTaskScheduler* scheduler, HRESULT status) {
   m_scheduler = scheduler;
+  m_schedStatus = scheduler ? 0 : status;
   m_connected = true;
 }
 
 TWinTaskScheduler* TSchedTasksPage::Scheduler() {
   if (!m_connected) {
-    m_scheduler = UserTaskScheduler();
+    m_scheduler = UserTaskScheduler(&m_schedStatus);
     m_connected = m_scheduler != nullptr;
   }
   return m_scheduler;
@@ -237,8 +237,8 @@ int TSchedTasksPage::FillTaskList() {
   const QSignalBlocker block(m_list);
   m_list->clear();
   if (!Scheduler()) {
-    // Without the user's service manager no task can be scheduled: the page says so.
-    m_taskLabel->setText(Tr("Scheduled tasks are not available on this computer!"));
+    // Without the user's service manager no task can be scheduled: the page says why.
+    m_taskLabel->setText(TaskSchedulerErrorText(m_schedStatus));
     return -1;
   }
   m_scheduler->Refresh();
@@ -410,12 +410,15 @@ void TSchedTasksPage::ExportSelected() {
   choice.fileName = task->TaskName() + QStringLiteral(".xml");
   choice.filter = SafeFormat(Tr("XML files|*.%s"), QStringLiteral("xml")) + Tr("|all|*.*");
   choice.save = true;
+  choice.encodings = ExportEncodingNames();
+  int encoding = 0;
+  choice.encoding = &encoding;
   const QStringList files = ChooseFiles(choice);
   if (files.isEmpty()) return;
   QFile file(files.first());
-  // UTF-8 with its byte-order mark: the text names its encoding.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write("\xEF\xBB\xBF" + task->Definition().XmlText().toUtf8()) < 0)
+      file.write(
+          ExportedXml(task->Definition().XmlText(), static_cast<TExportEncoding>(encoding))) < 0)
     ErrorMsg(file.errorString());
 }
 

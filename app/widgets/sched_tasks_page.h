@@ -20,10 +20,15 @@ class TSchedTasksPage final : public QWidget {
  public:
   TSchedTasksPage(TPageServices& services, QWidget* parent = nullptr);
 
-  // A scheduler other than the user's (not owned), for tests and the gallery; by
-  // default the page connects the user's when it is first shown.
-  void SetSchedulerForTests(TWinTaskScheduler* scheduler);
+  // A scheduler other than the user's (not owned), for tests and the gallery; null
+  // stands for one that could not be reached (status: why). By default the page
+  // connects the user's when it is first shown.
+  void SetSchedulerForTests(TWinTaskScheduler* scheduler, HRESULT status = kHrServiceNotRunning);
+  // The user's scheduler, connected on first use and tried again while it cannot be
+  // reached; null then.
   TWinTaskScheduler* Scheduler();
+  // Why the last connection failed; 0 or more once connected.
+  HRESULT SchedulerStatus() const { return m_schedStatus; }
   // Fills the list and shows task taskIndex (folder position; the first row when not
   // listed) with its schedule trgIndex. Also the window's F5 and "Update view".
   void RefreshTaskList(int taskIndex, int trgIndex);
@@ -66,6 +71,7 @@ class TSchedTasksPage final : public QWidget {
   TPageServices& m_services;
   TWinTaskScheduler* m_scheduler = nullptr;
   bool m_connected = false;
+  HRESULT m_schedStatus = 0;
   int m_maxTrigger = 0;
   int m_currentTrigger = 0;
   QTreeWidget* m_list;

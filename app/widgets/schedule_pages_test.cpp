@@ -289,4 +289,59 @@ TEST_F(SchedulePagesTest, ScheduledTaskMadeOnThePage) {
   EXPECT_FALSE(Find<QPushButton>(page, "btnExpSched")->isEnabled());
 }
 
+// The export writes the task's XML in the encoding chosen in its save dialog, as an
+// independent converter reads it; an export in "Unicode" is imported again as a task.
+TEST_F(SchedulePagesTest, ExportWritesTheChosenEncodingAndImportReadsItBack) {
+  TSystemCtlStandIn systemctl;
+  TFakePasswordChecker checker;
+  TTaskStore store({m_root.path() + QStringLiteral("/store"),
+                    m_root.path() + QStringLiteral("/units"), QStringLiteral("/bin/true")},
+                   checker);
+  TWinTaskScheduler scheduler(store);
+  ASSERT_EQ(scheduler.Init(), 0);
+  TSchedTasksPage page(services);
+  page.SetSchedulerForTests(&scheduler);
+  page.show();
+  chosen = {Tasks() + QStringLiteral("a.buj")};
+  {
+    TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
+    Find<QPushButton>(page, "btnCreateSched")->click();
+  }
+  const QString xml = store.TaskXml(QStringLiteral("\\"), QStringLiteral("Backup-a"));
+  ASSERT_TRUE(xml.contains(QStringLiteral("a.buj")));
+  const struct {
+    const char* bom;
+    const char* iconvName;
+  } encodings[] = {{"\xFF\xFE", "UTF-16"}, {"\xEF\xBB\xBF", "UTF-8"}, {"", "UTF-8"}, {"", "ASCII"}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(encodings[i].iconvName);
+    const QString file = m_root.path() + QStringLiteral("/export%1.xml").arg(i);
+    SetFileChooserForTests([&](const TFileChoice& c) {
+      EXPECT_EQ(c.encodings, QStringList({"Unicode", "UTF-8", "ANSI", "ASCII"}));
+      if (c.encoding) *c.encoding = i;
+      return QStringList{file};
+    });
+    Find<QPushButton>(page, "btnExpSched")->click();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    // The marks of the Unicode forms; the others begin with the XML declaration.
+    EXPECT_TRUE(bytes.startsWith(*encodings[i].bom ? encodings[i].bom : "<?xml"));
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"),
+                {QStringLiteral("-f"), QString::fromLatin1(encodings[i].iconvName),
+                 QStringLiteral("-t"), QStringLiteral("UTF-8"), file});
+    ASSERT_TRUE(iconv.waitForFinished());
+    EXPECT_EQ(iconv.exitCode(), 0) << iconv.readAllStandardError().constData();
+    QString read = QString::fromUtf8(iconv.readAllStandardOutput());
+    if (read.startsWith(QChar(0xFEFF))) read.remove(0, 1);
+    EXPECT_EQ(read, xml);
+  }
+  chosen = {m_root.path() + QStringLiteral("/export0.xml")};
+  SetFileChooserForTests([this](const TFileChoice&) { return chosen; });
+  TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
+  Find<QPushButton>(page, "btnImpSched")->click();
+  EXPECT_EQ(store.TaskNames(QStringLiteral("\\")).size(), 2) << modal.seen.join('\n').toStdString();
+}
+
 }  // namespace

@@ -47,6 +47,25 @@ TZeigFortschritt* ProgressWindow() {
   return nullptr;
 }
 
+// The editor's task commands on a draft of their own, for the commands the main window
+// borrows from the editor; their questions and messages open over the active window.
+struct TBorrowedEditor {
+  explicit TBorrowedEditor(TMainWindowContext& context)
+      : services(context.state),
+        draft(services.Today()),
+        ui(QApplication::activeWindow()),
+        session(draft, ui, services, context.state),
+        host(context.settings, history),
+        flows(session, host) {}
+  TQuietTaskServices services;
+  TBackupTask draft;
+  TWindowEditorUi ui;
+  TEditorSession session;
+  QStringList history;
+  TAppEditorHost host;
+  TTaskFileFlows flows;
+};
+
 }  // namespace
 
 TWindowRoutes::TWindowRoutes(TMainWindowContext& context, IMainWindowRoutes& fallback)
@@ -71,6 +90,12 @@ QString TWindowRoutes::NewBackupTask(const QString& destination) {
   return OpenTaskEditor(QString(), 0, destination, m_context.state, m_context.settings,
                         m_context.settings.IniName, QApplication::activeWindow(), &runs, &commands,
                         server ? &ftp : nullptr);
+}
+
+QString TWindowRoutes::NewMailProfileTask(const QString& startName) {
+  TBorrowedEditor editor(m_context);
+  QString name = startName;
+  return editor.flows.NewTbTask(name) ? name : QString();
 }
 
 TWindowRoutes::~TWindowRoutes() {
@@ -193,17 +218,9 @@ void TWindowRoutes::UpdateLanguage() {
 
 void TWindowRoutes::CreateShortcut(const QStringList& taskFiles, const QString& currentTask) {
   if (taskFiles.isEmpty()) return;
-  // The editor's shortcut commands on a draft of their own: their questions and
-  // messages open over the main window.
-  TQuietTaskServices services(m_context.state);
-  TBackupTask draft(services.Today());
-  TWindowEditorUi ui(QApplication::activeWindow());
-  TEditorSession session(draft, ui, services, m_context.state);
-  QStringList history;
-  TAppEditorHost host(m_context.settings, history);
-  TTaskFileFlows flows(session, host);
+  TBorrowedEditor editor(m_context);
   TWindowEditorCommands commands(m_context.settings, this);
-  TTaskLinkCommands links(session, flows, host, &commands);
+  TTaskLinkCommands links(editor.session, editor.flows, editor.host, &commands);
   if (taskFiles.size() == 1)
     links.CreateShortcut(currentTask.isEmpty() ? taskFiles.first() : currentTask);
   else

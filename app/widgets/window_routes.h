@@ -30,6 +30,7 @@ class TWindowRoutes final : public IMainWindowRoutes {
 
   QString EditBackupTask(const QString& taskFile, int page) override;
   QString NewBackupTask(const QString& destination) override;
+  QString NewMailProfileTask(const QString& startName) override;
   QString NewToolTask(TToolKind kind, const QString& backupTask) override;
   QString EditToolTask(TToolKind kind, const QString& taskFile) override;
   void EditPreferences(int page) override;

@@ -4,6 +4,8 @@
 // windows. UI thread only.
 #include "app/system_actions.h"
 
+class TTrayIndicator;
+
 class TWindowSystemActions final : public TQuietSystemActions {
  public:
   using TQuietSystemActions::TQuietSystemActions;
@@ -15,4 +17,11 @@ class TWindowSystemActions final : public TQuietSystemActions {
   // Shows the log in the viewer and returns once the viewer is closed. A missing or
   // unnamed log shows no window: its line goes to standard error, false.
   bool ShowLog(const QString& fileName) override;
+  // The icon in the notification area (not owned; none: nothing is shown) with a
+  // balloon that names the kind of run and its tasks.
+  void SetTrayIndicator(TTrayIndicator* tray) { m_tray = tray; }
+  void ShowRunStart(const QString& kind, const QString& tasks) override;
+
+ private:
+  TTrayIndicator* m_tray = nullptr;
 };

@@ -85,6 +85,7 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   TWindowToolRunUi toolUi(taskServices, &runUi.Window());
   TWindowReportMailUi mailUi;
   TWindowSystemActions system(out);
+  system.SetTrayIndicator(&tray);
   TWindowEditorUi editorUi;
   TBackupForm editor;
   TStartInterfaces interfaces;

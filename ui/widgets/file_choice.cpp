@@ -1,7 +1,11 @@
 #include "ui/widgets/file_choice.h"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 
+#include "ui/dialog_texts.h"
 #include "ui/widgets/kv_dialog.h"
 #include "ui/widgets/shell_dir_dialog.h"
 #include "ui/widgets/window_routines.h"
@@ -11,6 +15,25 @@ namespace {
 std::function<QStringList(const TFileChoice&)>& Chooser() {
   static std::function<QStringList(const TFileChoice&)> chooser;
   return chooser;
+}
+
+// A choice of encodings below the dialog's file types; null when the dialog has no room
+// for it.
+QComboBox* AddEncodings(QFileDialog& dialog, const QStringList& encodings) {
+  if (encodings.isEmpty()) return nullptr;
+  // Only the program's own dialog can take a further field.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (!grid) return nullptr;
+  auto* combo = new QComboBox(&dialog);
+  combo->setObjectName(QStringLiteral("cbEncoding"));
+  combo->addItems(encodings);
+  auto* label = new QLabel(DlgTr("&Encoding:"), &dialog);
+  label->setBuddy(combo);
+  const int row = grid->rowCount();
+  grid->addWidget(label, row, 0);
+  grid->addWidget(combo, row, 1);
+  return combo;
 }
 
 }  // namespace
@@ -38,6 +61,8 @@ QStringList ChooseFiles(const TFileChoice& choice) {
   if (choice.filterIndex >= 0 && choice.filterIndex < filters.size())
     dialog.selectNameFilter(filters[choice.filterIndex]);
   if (!choice.fileName.isEmpty()) dialog.selectFile(choice.fileName);
+  const QComboBox* encodings = AddEncodings(dialog, choice.encodings);
   if (dialog.exec() != QDialog::Accepted) return {};
+  if (choice.encoding) *choice.encoding = encodings ? encodings->currentIndex() : 0;
   return dialog.selectedFiles();
 }

@@ -15,6 +15,10 @@ struct TFileChoice {
   bool multiple = false;
   bool save = false;          // a name to write (the file need not exist)
   bool chooseFolder = false;  // a folder (the folder dialog at folder; fileName: its home)
+  // The text encodings a save dialog offers (the first one preselected); the index of
+  // the one chosen goes to *encoding.
+  QStringList encodings;
+  int* encoding = nullptr;
 };
 
 // The chosen files (or the one folder) in the dialog's order; empty when cancelled.

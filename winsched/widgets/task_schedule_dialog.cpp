@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "foundation/code_pages.h"
 #include "foundation/date_format.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
@@ -900,7 +901,11 @@ bool TTaskScheduleDialog::MakeNewTask(int index, const QString& tasks, int& resu
     QFile file(tasks);
     try {
       if (!file.open(QIODevice::ReadOnly)) throw EOleSysError(file.errorString(), kHrFileNotFound);
-      m_def->SetXmlText(QString::fromUtf8(file.readAll()));
+      // An export names its encoding by its byte-order mark (UTF-16 or UTF-8); a file
+      // without one is read as UTF-8.
+      const std::optional<QString> xml = DecodeByByteOrderMark(file.readAll());
+      if (!xml) throw EOleSysError(SchedulerErrorText(kHrMalformedXml), kHrMalformedXml);
+      m_def->SetXmlText(*xml);
     } catch (const EOleSysError& e) {
       ErrorMsg(Tr("Error creating new scheduled task!") + QStringLiteral("\r\n- ") + e.Message());
       m_def.reset();

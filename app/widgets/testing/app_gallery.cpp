@@ -92,10 +92,11 @@ void SampleSlots(TGlobalSettings& settings) {
   }
 }
 
-// The user's scheduled tasks in memory: one that ran, one whose last run failed.
+// The user's scheduled tasks in memory: one that ran, one whose last run failed, each
+// on its task in the folder tasks.
 class TSampleScheduler final : public QObject {
  public:
-  TSampleScheduler() {
+  explicit TSampleScheduler(const QString& tasks) {
     static const struct {
       const char* name;
       int result;
@@ -104,7 +105,7 @@ class TSampleScheduler final : public QObject {
       TWinTask task(std::make_shared<TDefinitionData>());
       task.NewAction(TWinTaskActionType::taExec).SetPath(QStringLiteral("/usr/bin/korvane"));
       task.Actions(0).SetArguments(
-          QStringLiteral("\"%1.buj\" -force").arg(QLatin1String(t.name).mid(7)));
+          QStringLiteral("\"%1%2.buj\" -force").arg(tasks, QLatin1String(t.name).mid(7)));
       TWinTaskTrigger& daily = task.NewTrigger(TWinTaskTriggerType::ttDaily);
       daily.SetStartTime(ToDateTime(QDate(2026, 3, 1), QTime(19, 30)));
       daily.SetDaysInterval(1);
@@ -130,8 +131,9 @@ std::unique_ptr<QWidget> MainWindowSample(TBuMainForm::TPage page, int sub) {
   if (page == TBuMainForm::kSchedules) SampleSlots(world->settings);
   auto form = std::make_unique<TBuMainForm>(world->context, world->routes);
   world->setParent(form.get());
-  if (page == TBuMainForm::kScheduler) {
-    auto* scheduler = new TSampleScheduler;
+  // The backup page shows the icon of the current task's scheduled task.
+  if (page == TBuMainForm::kScheduler || page == TBuMainForm::kBackup) {
+    auto* scheduler = new TSampleScheduler(world->settings.DefTaskDir);
     scheduler->setParent(form.get());
     form->findChild<TSchedTasksPage*>()->SetSchedulerForTests(scheduler->Scheduler());
   }
@@ -215,7 +217,9 @@ void RegisterAppGallery(TGallery& gallery) {
   gallery.add(app, QStringLiteral("main-scheduler"),
               [] { return MainWindowSample(TBuMainForm::kScheduler, 0); });
   gallery.add(app, QStringLiteral("menu-main"), [] { return MenuSample(false, nullptr); });
+  gallery.add(app, QStringLiteral("menu-actions"), [] { return MenuSample(false, "pmiActions"); });
   gallery.add(app, QStringLiteral("menu-logs"), [] { return MenuSample(false, "pmiLogs"); });
+  gallery.add(app, QStringLiteral("menu-help"), [] { return MenuSample(false, "pmiHelp"); });
   gallery.add(app, QStringLiteral("menu-utilities"), [] { return MenuSample(true, nullptr); });
   gallery.add(app, QStringLiteral("menu-tray"), [] { return TrayMenuSample(nullptr); });
   gallery.add(app, QStringLiteral("menu-tray-start-backups"),
