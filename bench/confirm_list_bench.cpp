@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
   request.Mode = TConfMode::cmRestore;
   request.Count = counters.Selected;
   TPaintWatch watch;
-  window.List()->viewport()->installEventFilter(&watch);
+  // The rows' view, found by its name as a user's tools would find it.
+  window.findChild<QTreeView*>(QStringLiteral("lvFiles"))->viewport()->installEventFilter(&watch);
   window.Prepare(request, list);
   window.show();
   while (!watch.painted) app.processEvents(QEventLoop::WaitForMoreEvents);

@@ -194,11 +194,11 @@ TIndexArray TZipListing::NodeFiles(int node) const {
 TIndexArray TZipListing::SortedFiles(int node, TZipColumn column, bool reverse) const {
   TIndexArray files = NodeFiles(node);
   const auto less = [this, column](int a, int b) {
-    const TFileTransferInfo& x = List.GetFileTransferInfo(a);
-    const TFileTransferInfo& y = List.GetFileTransferInfo(b);
+    const TEntryFacts& x = List.Facts(a);
+    const TEntryFacts& y = List.Facts(b);
     if (column == TZipColumn::zcDate) return x.FTimeStamp < y.FTimeStamp;
     if (column == TZipColumn::zcSize) return x.USize < y.USize;
-    return List.Text(a).compare(List.Text(b), Qt::CaseInsensitive) < 0;
+    return List.TextView(a).compare(List.TextView(b), Qt::CaseInsensitive) < 0;
   };
   std::stable_sort(files.begin(), files.end(), less);
   if (reverse) std::reverse(files.begin(), files.end());

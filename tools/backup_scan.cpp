@@ -126,7 +126,7 @@ void TBackupScan::AddFile(const QString& backupFolder, const QString& destFolder
     if (kind != TFileType::ftNone) ++m_counters.Selected;
     return;
   }
-  const TFileTransferInfo& old = m_list.GetFileTransferInfo(existing);
+  const TEntryFacts& old = m_list.Facts(existing);
   const bool newer = form.Time > old.FTimeStamp;
   const bool replace = old.FType == TFileType::ftNone ? (inAge || newer)
                                                       : (inAge && IsFileEntry(old.FType) && newer);

@@ -1,5 +1,8 @@
 #include "tools/cleanup_run.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "foundation/count_texts.h"
 #include "foundation/destinations.h"
 #include "foundation/long_path.h"
@@ -173,19 +176,18 @@ void TCleanupRun::ScanAll(const QString& folder, const TAgeSelection& age, const
 }
 
 void TCleanupRun::KeepOldestForSpace() {
-  QList<const TFileTransferInfo*> files;
+  std::vector<int> files;
   for (int i = 0; i < m_list->Count(); ++i)
-    if (m_list->GetFileType(i) == TFileType::ftFile) files << &m_list->GetFileTransferInfo(i);
-  std::stable_sort(files.begin(), files.end(),
-                   [](const TFileTransferInfo* a, const TFileTransferInfo* b) {
-                     return a->FTimeStamp < b->FTimeStamp;
-                   });
+    if (m_list->GetFileType(i) == TFileType::ftFile) files.push_back(i);
+  std::stable_sort(files.begin(), files.end(), [this](int a, int b) {
+    return m_list->Facts(a).FTimeStamp < m_list->Facts(b).FTimeStamp;
+  });
   QSet<QString> taken;
   qint64 sum = 0;
-  for (const TFileTransferInfo* f : files) {
+  for (const int f : files) {
     if (sum > Task.SpaceSize) break;
-    sum += f->FSize;
-    taken.insert(f->FSource);
+    sum += m_list->Facts(f).FSize;
+    taken.insert(m_list->GetFileTransferInfo(f).FSource);
   }
   for (int i = m_list->Count() - 1; i >= 0; --i) {
     if (m_list->GetFileType(i) != TFileType::ftFile ||

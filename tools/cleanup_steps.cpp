@@ -23,7 +23,7 @@ void TCleanupSteps::Progress(int index, int count, const QString& text) {
 std::vector<int> TCleanupSteps::FileEntries(const TFileTransferList& list) {
   std::vector<int> files;
   for (int i = 0; i < list.Count(); ++i) {
-    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
+    const TEntryFacts& e = list.Facts(i);
     if (e.FType == TFileType::ftFile && e.IsSelected) files.push_back(i);
   }
   return files;

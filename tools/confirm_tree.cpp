@@ -58,19 +58,21 @@ void TConfirmTree::Build() {
   int top = -1;
   int owner = -1;
   for (int i = 0; i < m_list.Count(); ++i) {
-    const TFileTransferInfo& e = m_list.GetFileTransferInfo(i);
-    if (e.FType == TFileType::ftRoot) {
-      rootDir = e.FSource.isEmpty() ? QString() : AddPathDelimiter(e.FSource);
+    // Only roots and folders need their paths: files are counted by their kind alone.
+    const TFileType type = m_list.GetFileType(i);
+    if (type == TFileType::ftRoot) {
+      const QString source = m_list.GetFileTransferInfo(i).FSource;
+      rootDir = source.isEmpty() ? QString() : AddPathDelimiter(source);
       top = AddNode(m_list.Text(i), -1, i);
       placed.clear();
       placed.insert(QString(), top);
       owner = top;
-    } else if (IsDirEntry(e.FType, m_emptyDirs)) {
+    } else if (IsDirEntry(type, m_emptyDirs)) {
       if (top < 0) {
         top = AddNode(QStringLiteral("."), -1, -1);
         placed.insert(QString(), top);
       }
-      const QString rel = RelativePath(e, m_list.Text(i), rootDir);
+      const QString rel = RelativePath(m_list.GetFileTransferInfo(i), m_list.Text(i), rootDir);
       int node = placed.value(rel, -1);
       if (node < 0) {
         // Each missing component of the path becomes a node of its own.
@@ -90,7 +92,7 @@ void TConfirmTree::Build() {
       }
       m_nodes[size_t(node)].Entry = i;
       owner = node;
-    } else if (IsFileEntry(e.FType) && owner >= 0) {
+    } else if (IsFileEntry(type) && owner >= 0) {
       ++m_nodes[size_t(owner)].Own;
     }
     m_owner[size_t(i)] = owner;
@@ -214,15 +216,17 @@ void TConfirmTree::SelectAll(bool selected) {
 
 int TConfirmTree::SelectedFiles() const {
   int count = 0;
-  for (int i = 0; i < m_list.Count(); ++i)
-    if (IsFileEntry(m_list.GetFileType(i)) && m_list.GetSelected(i)) ++count;
+  for (int i = 0; i < m_list.Count(); ++i) {
+    const TEntryFacts& e = m_list.Facts(i);
+    if (IsFileEntry(e.FType) && e.IsSelected) ++count;
+  }
   return count;
 }
 
 qint64 TConfirmTree::SelectedSize(bool stored) const {
   qint64 total = 0;
   for (int i = 0; i < m_list.Count(); ++i) {
-    const TFileTransferInfo& e = m_list.GetFileTransferInfo(i);
+    const TEntryFacts& e = m_list.Facts(i);
     if (IsFileEntry(e.FType) && e.IsSelected) total += stored ? e.FSize : e.USize;
   }
   return total;
@@ -285,8 +289,8 @@ int SelectedFolders(const TFileTransferList& list, bool emptyDirs) {
 void SortRows(TIndexArray& rows, const TFileTransferList& list, TConfirmColumn column,
               bool reverse) {
   const auto less = [&list, column](std::int32_t a, std::int32_t b) {
-    const TFileTransferInfo& x = list.GetFileTransferInfo(a);
-    const TFileTransferInfo& y = list.GetFileTransferInfo(b);
+    const TEntryFacts& x = list.Facts(a);
+    const TEntryFacts& y = list.Facts(b);
     switch (column) {
       case TConfirmColumn::ccDate:
         return x.FTimeStamp < y.FTimeStamp;
@@ -295,7 +299,7 @@ void SortRows(TIndexArray& rows, const TFileTransferList& list, TConfirmColumn c
       case TConfirmColumn::ccName:
         break;
     }
-    return list.Text(a).compare(list.Text(b), Qt::CaseInsensitive) < 0;
+    return list.TextView(a).compare(list.TextView(b), Qt::CaseInsensitive) < 0;
   };
   if (reverse)
     std::stable_sort(rows.begin(), rows.end(), [&less](auto a, auto b) { return less(b, a); });
@@ -303,7 +307,7 @@ void SortRows(TIndexArray& rows, const TFileTransferList& list, TConfirmColumn c
     std::stable_sort(rows.begin(), rows.end(), less);
 }
 
-int EntryIcon(const TFileTransferInfo& entry, bool isError) {
+int EntryIcon(const TEntryFacts& entry, bool isError) {
   int icon = 0;
   if (isError)
     icon = 12;

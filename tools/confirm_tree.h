@@ -117,7 +117,7 @@ void SortRows(TIndexArray& rows, const TFileTransferList& list, TConfirmColumn c
 
 // The icon of an entry: 12 error, 2 link, 10 folder, 8 encrypted and compressed, 6
 // encrypted, 4 compressed, 0 other; one more when it is selected.
-int EntryIcon(const TFileTransferInfo& entry, bool isError);
+int EntryIcon(const TEntryFacts& entry, bool isError);
 
 // "1 file selected", "n files selected", or the same of directories; empty for 0.
 QString SelectedCountText(int count, bool dirs);

@@ -4,19 +4,25 @@
 // the order in which a scan met them. Each line pairs a text (the name shown, or an
 // error message) with an entry record.
 //
+// A scan may list millions of files, so the lines are stored compactly: the scalar
+// fields as they are, texts and paths in one buffer with each folder kept once
+// (tools/path_store.h). GetFileTransferInfo builds an entry with its strings on each
+// call; Facts reads the other fields without building anything.
+//
 // Searches by path compare exact names (file names are case-sensitive here) and are
-// answered from a hash index kept beside the lines, so that a scan that looks up each
-// new file does not grow quadratic; the lowest index wins, as a search from the top
-// would find it. Appending keeps the index; removing, sorting and path changes
-// rebuild it on the next search.
+// answered from an index of each kind of path kept beside the lines, made on the first
+// search, so that a scan that looks up each new file does not grow quadratic; the
+// lowest index wins, as a search from the top would find it. Appending keeps an index;
+// removing, sorting and path changes rebuild it on the next search.
 //
 // Out-of-range indexes are answered with NoItem(), ftNone or false, or ignored; no
 // operation raises. One thread (the run's) uses a list; the list owns its entries.
-#include <QHash>
 #include <QString>
 #include <cstdint>
-#include <memory>
 #include <vector>
+
+#include "tools/path_index.h"
+#include "tools/path_store.h"
 
 enum class TFileType : std::uint8_t {
   ftRoot = 0,     // a root of a listing; the entries that follow belong to it
@@ -38,8 +44,24 @@ using TIndexArray = std::vector<std::int32_t>;
 bool IsFileEntry(TFileType type);                 // ftFile and ftLink
 bool IsDirEntry(TFileType type, bool withEmpty);  // ftDir; ftEmpty with withEmpty
 
+// The fields of an entry other than its texts, kept as they are in the list's store
+// and read from there without building an entry.
+struct TEntryFacts {
+  TFileType FType = TFileType::ftNone;
+  bool IsSelected = false;
+  bool Compressed = false;     // gzip, single-file zip, or a deflated zip member
+  bool ZipCompressed = false;  // with Compressed: a single-file zip, not gzip
+  bool Encrypted = false;
+  bool FromZip = false;  // a zip member; DirIndex is its index in the directory
+  std::int32_t DirIndex = 0;
+  std::int32_t FAttr = 0;
+  qint64 FTimeStamp = 0;
+  qint64 USize = 0;  // unpacked size
+  qint64 FSize = 0;  // stored size
+};
+
 // One entry. Times are instants in seconds since 1970-01-01 UTC.
-struct TFileTransferInfo {
+struct TFileTransferInfo : TEntryFacts {
   // The full form; ftZipFile is stored as ftFile with FromZip set. FName is the part
   // of dest behind its last "/" (all of it when it has none).
   TFileTransferInfo(TFileType type, const QString& source, const QString& dest, qint64 timeStamp,
@@ -47,20 +69,9 @@ struct TFileTransferInfo {
                     bool zip, bool enc, bool sel);
   TFileTransferInfo() = default;
 
-  TFileType FType = TFileType::ftNone;
-  bool IsSelected = false;
-  bool Compressed = false;     // gzip, single-file zip, or a deflated zip member
-  bool ZipCompressed = false;  // with Compressed: a single-file zip, not gzip
-  bool Encrypted = false;
-  bool FromZip = false;  // a zip member; DirIndex is its index in the directory
   QString FName;
   QString FSource;
   QString FDest;
-  qint64 FTimeStamp = 0;
-  std::int32_t DirIndex = 0;
-  std::int32_t FAttr = 0;
-  qint64 USize = 0;  // unpacked size
-  qint64 FSize = 0;  // stored size
 };
 
 class TFileTransferList final {
@@ -71,8 +82,10 @@ class TFileTransferList final {
   TFileTransferList& operator=(const TFileTransferList&) = delete;
 
   int Count() const { return static_cast<int>(m_lines.size()); }
-  // The line's text; empty out of range.
+  // The line's text; empty out of range. TextView is the same without a copy, valid
+  // until the list changes.
   QString Text(int index) const;
+  QStringView TextView(int index) const;
   void Clear();
 
   // Every adding operation appends one line and returns its index.
@@ -102,7 +115,8 @@ class TFileTransferList final {
   // Marks the line as an entry of a zip archive (a folder entry; members are marked by
   // their kind ftZipFile).
   void MarkFromZip(int index);
-  // Replaces the whole entry of a valid index (kind ftZipFile as in the constructor).
+  // Replaces the whole entry of a valid index (kind ftZipFile as in the constructor;
+  // FName is taken from the destination).
   void ReplaceEntry(int index, const TFileTransferInfo& info);
 
   // The lowest index whose destination (source) is exactly fileName, else -1;
@@ -114,8 +128,10 @@ class TFileTransferList final {
   void SortBySize();  // largest stored size first
   void RemoveEntry(int index);
 
-  // The entry of a valid index, else NoItem().
-  const TFileTransferInfo& GetFileTransferInfo(int index) const;
+  // The entry of a valid index, else a copy of NoItem().
+  TFileTransferInfo GetFileTransferInfo(int index) const;
+  // The fields of a valid index other than its texts, else NoItem()'s.
+  const TEntryFacts& Facts(int index) const;
   TFileType GetFileType(int index) const;
   void SetFileType(int index, TFileType type);
   bool GetSelected(int index) const;
@@ -124,18 +140,26 @@ class TFileTransferList final {
 
  private:
   struct TLine {
-    QString text;
-    std::unique_ptr<TFileTransferInfo> info;
+    TEntryFacts facts;
+    TPathRef source;
+    TPathRef dest;
+    TTextRef text;
   };
   bool Valid(int index) const { return index >= 0 && index < Count(); }
   int Append(const QString& text, const TFileTransferInfo& info);
-  void BuildIndex() const;
-  void Note(int index) const;
+  // Stores text and info in line (its facts with ftZipFile resolved).
+  void Store(TLine& line, const QString& text, const TFileTransferInfo& info);
+  void PathsChanged();
+  int IndexOf(TPathRef TLine::*path, TPathIndex& index, bool& indexed,
+              const QString& fileName) const;
+  void Note(TPathRef TLine::*path, TPathIndex& index, int line) const;
 
   std::vector<TLine> m_lines;
+  TPathStore m_store;
   TFileTransferInfo m_noItem;
-  // The lowest index of each destination and source; valid while m_indexed.
-  mutable QHash<QString, int> m_destIndex;
-  mutable QHash<QString, int> m_sourceIndex;
-  mutable bool m_indexed = false;
+  // The lowest index of each destination and source; valid while its flag is set.
+  mutable TPathIndex m_destIndex;
+  mutable TPathIndex m_sourceIndex;
+  mutable bool m_destIndexed = false;
+  mutable bool m_sourceIndexed = false;
 };

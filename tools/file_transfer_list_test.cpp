@@ -40,7 +40,11 @@ TEST(FileTransferList, IndexesOutOfRangeGiveNoItemAndChangeNothing) {
   TFileTransferList list;
   list.AddItem("a", TFileType::ftFile, "/s/a", "/d/a", 1, 0);
   for (int index : {-1, 1}) {
-    EXPECT_EQ(&list.GetFileTransferInfo(index), &list.NoItem());
+    const TFileTransferInfo none = list.GetFileTransferInfo(index);
+    EXPECT_EQ(none.FType, TFileType::ftNone);
+    EXPECT_TRUE(none.FSource.isEmpty() && none.FDest.isEmpty() && none.FName.isEmpty());
+    EXPECT_EQ(none.FTimeStamp, list.NoItem().FTimeStamp);
+    EXPECT_EQ(&list.Facts(index), &list.NoItem());
     EXPECT_EQ(list.GetFileType(index), TFileType::ftNone);
     EXPECT_FALSE(list.GetSelected(index));
     list.SetSelected(index, true);

@@ -367,8 +367,9 @@ std::uint32_t TRestoreFiles::ReachableFolder(const QString& top, const QString& 
 void TRestoreFiles::MakeLinks(const TFileTransferList& list) {
   const std::vector<QString> tops = TopsOf(list);
   for (int i = 0; i < list.Count(); ++i) {
-    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
-    if (e.FType != TFileType::ftLink || !e.IsSelected || !m_linksAllowed) continue;
+    if (list.GetFileType(i) != TFileType::ftLink || !list.GetSelected(i) || !m_linksAllowed)
+      continue;
+    const TFileTransferInfo e = list.GetFileTransferInfo(i);
     const QString linkPath = RemoveExt(e.FDest);
     ++m_counters.Processed;
     if (PathExists(m_disk, linkPath)) {
@@ -391,9 +392,9 @@ void TRestoreFiles::FinishFolders(const TFileTransferList& list) {
   // outside, nor one that is not reached without a link.
   const std::vector<QString> tops = TopsOf(list);
   for (int i = list.Count() - 1; i >= 0; --i) {
-    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
-    if (!e.IsSelected || !IsDirEntry(e.FType, true) || (!e.FromZip && e.FSource.isEmpty()))
-      continue;
+    if (!list.GetSelected(i) || !IsDirEntry(list.GetFileType(i), true)) continue;
+    const TFileTransferInfo e = list.GetFileTransferInfo(i);
+    if (!e.FromZip && e.FSource.isEmpty()) continue;
     TFinishedFolder folder;
     if (OpenFinishedFolder(tops[size_t(i)], e.FDest, folder) != 0) continue;
     if (e.FromZip)

@@ -74,7 +74,8 @@ QIcon TConfirmListModel::IconOf(int icon) const {
 QVariant TConfirmListModel::data(const QModelIndex& index, int role) const {
   const int entry = EntryOf(index.row());
   if (!m_list || entry < 0) return {};
-  const TFileTransferInfo& e = m_list->GetFileTransferInfo(entry);
+  // The texts are built only for the roles that show them.
+  const TEntryFacts& e = m_list->Facts(entry);
   const bool error = e.FType == TFileType::ftError;
   const qint64 size = m_stored ? e.FSize : e.USize;
   switch (role) {
@@ -95,7 +96,7 @@ QVariant TConfirmListModel::data(const QModelIndex& index, int role) const {
     case kRowHintRole:
       // Over a file of a restore: where it goes.
       if (m_stored || m_dirMode || e.FType != TFileType::ftFile) return {};
-      return Tr("Restore to: ") + e.FDest;
+      return Tr("Restore to: ") + m_list->GetFileTransferInfo(entry).FDest;
     case Qt::TextAlignmentRole:
       return index.column() == 2 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:
