@@ -12,6 +12,7 @@
 #include "app/widgets/testing/window_context.h"
 #include "foundation/mem_ini_file.h"
 #include "foundation/program_state.h"
+#include "foundation/testing/fake_logon_sessions.h"
 #include "platform/testing/scratch_dir.h"
 #include "tools/widgets/restore_dialog.h"
 
@@ -26,7 +27,8 @@ class ResidentWindowsTest : public ::testing::Test, protected TTestWindowContext
   }
 
   TScratchDir dir;
-  TResidentDuties duties{state, settings, jobs, system, actions.Runs()};
+  TFakeLogonSessions noSession;
+  TResidentDuties duties{state, settings, jobs, system, actions.Runs(), noSession};
   int ends = 0;
 };
 
