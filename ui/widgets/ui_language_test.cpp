@@ -14,8 +14,8 @@
 #include "foundation/program_environment.h"
 #include "foundation/translate.h"
 #include "platform/testing/qt_printers.h"
-#include "platform/testing/scratch_dir.h"
 #include "platform/testing/scoped_env.h"
+#include "platform/testing/scratch_dir.h"
 #include "ui/dialog_texts.h"
 #include "ui/widgets/testing/german_catalogues.h"
 
@@ -55,8 +55,8 @@ TEST_F(UiLanguageTest, TheStartLanguageReachesOwnKitAndQtTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StartProgramLanguage(c.args);
-    EXPECT_EQ(Tr("Subsequent action"),
-              c.german ? QStringLiteral("Anschließende Aktion") : QStringLiteral("Subsequent action"));
+    EXPECT_EQ(Tr("Subsequent action"), c.german ? QStringLiteral("Anschließende Aktion")
+                                                : QStringLiteral("Subsequent action"));
     EXPECT_EQ(DlgTr("&Find"), c.german ? QStringLiteral("&Suchen") : QStringLiteral("&Find"));
     if (qtGerman) {
       EXPECT_EQ(CancelText(), c.german ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
