@@ -3,6 +3,7 @@
 // folder vouches for, the mail arrives once that file is there.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonObject>
 
 #include "engine/net/testing/smtp_sink.h"
@@ -25,6 +26,7 @@ class KorvaneReportMail : public KorvaneRun {
 };
 
 TEST_F(KorvaneReportMail, TheRunsMailTrustsTheRootCertificateOfTheProgramFolder) {
+  ASSERT_TRUE(QDir().mkpath(Path("certs")));
   const TTestCertificates certs = MakeTestCertificates(Path("certs"));
   ASSERT_TRUE(certs.ok) << certs.error.toStdString();
   TSmtpSink sink({"--cert", certs.serverCert, "--key", certs.serverKey});
