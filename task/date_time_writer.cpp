@@ -73,46 +73,52 @@ std::vector<TDateTimeWriter::TPiece> TDateTimeWriter::Compile(const QString& for
   while (i < format.size()) {
     const QChar c = format[i];
     if (c == u'\'') return {};
-    if (!IsAsciiLetter(c)) {
-      if (pieces.empty() || pieces.back().Letter != 0) pieces.push_back({});
-      pieces.back().Text += c;
-      ++i;
+    if (IsAsciiLetter(c)) {
+      if (!CompileField(format, locale, i, pieces, halfDays)) return {};
       continue;
     }
-    qsizetype run = 1;
-    while (i + run < format.size() && format[i + run] == c) ++run;
-    const char16_t letter = c.unicode();
-    if (letter == u'a' || letter == u'A') {
-      // "AP" and "A" write the half of the day upper-case, "ap" and "a" lower-case.
-      const bool upper = letter == u'A';
-      const qsizetype used =
-          i + 1 < format.size() && format[i + 1] == (upper ? u'P' : u'p') ? 2 : 1;
-      pieces.push_back({u'a', 0, upper ? locale.amText().toUpper() : locale.amText().toLower(),
-                        upper ? locale.pmText().toUpper() : locale.pmText().toLower()});
-      halfDays = true;
-      i += used;
-      continue;
-    }
-    if (letter == u'y') {
-      // "yyyy" and "yy"; a lone "y" is no field.
-      if (run != 4 && run != 2) return {};
-      pieces.push_back({letter, static_cast<int>(run), {}, {}});
-      i += run;
-      continue;
-    }
-    const int widest = NumericWidth(letter);
-    if (widest == 0) return {};
-    // A longer run reads as several fields, as the locale reads it; "ddd" and "MMM"
-    // and longer name days and months.
-    if ((letter == u'd' || letter == u'M') && run > widest) return {};
-    while (run > 0) {
-      const int width = static_cast<int>(qMin<qsizetype>(run, widest));
-      pieces.push_back({letter, width, {}, {}});
-      run -= width;
-      i += width;
-    }
+    if (pieces.empty() || pieces.back().Letter != 0) pieces.push_back({});
+    pieces.back().Text += c;
+    ++i;
   }
   return pieces;
+}
+
+bool TDateTimeWriter::CompileField(const QString& format, const QLocale& locale, qsizetype& i,
+                                   std::vector<TPiece>& pieces, bool& halfDays) {
+  const QChar c = format[i];
+  qsizetype run = 1;
+  while (i + run < format.size() && format[i + run] == c) ++run;
+  const char16_t letter = c.unicode();
+  if (letter == u'a' || letter == u'A') {
+    // "AP" and "A" write the half of the day upper-case, "ap" and "a" lower-case.
+    const bool upper = letter == u'A';
+    const qsizetype used = i + 1 < format.size() && format[i + 1] == (upper ? u'P' : u'p') ? 2 : 1;
+    pieces.push_back({u'a', 0, upper ? locale.amText().toUpper() : locale.amText().toLower(),
+                      upper ? locale.pmText().toUpper() : locale.pmText().toLower()});
+    halfDays = true;
+    i += used;
+    return true;
+  }
+  if (letter == u'y') {
+    // "yyyy" and "yy"; a lone "y" is no field.
+    if (run != 4 && run != 2) return false;
+    pieces.push_back({letter, static_cast<int>(run), {}, {}});
+    i += run;
+    return true;
+  }
+  const int widest = NumericWidth(letter);
+  if (widest == 0) return false;
+  // A longer run reads as several fields, as the locale reads it; "ddd" and "MMM"
+  // and longer name days and months.
+  if ((letter == u'd' || letter == u'M') && run > widest) return false;
+  while (run > 0) {
+    const int width = static_cast<int>(qMin<qsizetype>(run, widest));
+    pieces.push_back({letter, width, {}, {}});
+    run -= width;
+    i += width;
+  }
+  return true;
 }
 
 void TDateTimeWriter::AppendPieces(const std::vector<TPiece>& pieces, QDate date, QTime time,

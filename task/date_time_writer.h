@@ -40,6 +40,10 @@ class TDateTimeWriter final {
   // The pieces of a format; none when a piece needs the locale (names, quotes, other
   // digits). halfDays: the format writes the half of the day.
   static std::vector<TPiece> Compile(const QString& format, const QLocale& locale, bool& halfDays);
+  // Adds the field that starts at format[i] and moves i past it; false for a field that
+  // is left to the locale.
+  static bool CompileField(const QString& format, const QLocale& locale, qsizetype& i,
+                           std::vector<TPiece>& pieces, bool& halfDays);
   void AppendPieces(const std::vector<TPiece>& pieces, QDate date, QTime time, QString& out) const;
   void AppendDate(QDate date, QString& out);
   void AppendTime(QTime time, QString& out);

@@ -53,7 +53,7 @@ TEST(PathIndex, KeepsTheLowestIndexThroughGrowth) {
   const int keys = 5000;
   TPathIndex index;
   const auto hashOf = [](int key) { return std::uint64_t(key) * 0x9E3779B97F4A7C15ULL; };
-  const auto keyOf = [keys](int entry) { return entry % keys; };
+  const auto keyOf = [](int entry) { return entry % keys; };
   for (int entry = 2 * keys - 1; entry >= 0; --entry)
     index.Insert(entry, hashOf(keyOf(entry)),
                  [&](int other) { return keyOf(other) == keyOf(entry); });
