@@ -1,6 +1,8 @@
-// kvgallery [--out DIR] [--folder NAME] [--scale N] [--check] [--locale-dir DIR]
+// kvgallery [--out DIR] [--folder NAME] [--scale N] [--check | --faults-only] [--locale-dir DIR]
 // Shows every registered window in both looks and languages on a display of its own,
 // writes their pictures to DIR and, with --check, exits 1 when a check finds a fault.
+// --faults-only checks as --check does but shows the light look only and keeps only the
+// pictures of windows with a finding: the test run's form, where nobody looks at the rest.
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -35,6 +37,9 @@ bool ParseOptions(int argc, char** argv, TGalleryOptions& o) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(a, "--check") == 0) {
       o.check = true;
+    } else if (std::strcmp(a, "--faults-only") == 0) {
+      o.check = true;
+      o.faultsOnly = true;
     } else if (std::strcmp(a, "--out") == 0 && hasValue) {
       o.outDir = QString::fromLocal8Bit(argv[++i]);
     } else if (std::strcmp(a, "--folder") == 0 && hasValue) {
@@ -57,7 +62,7 @@ int main(int argc, char** argv) {
   TGalleryOptions options;
   if (!ParseOptions(argc, argv, options)) {
     std::fputs(
-        "usage: kvgallery --out DIR [--folder NAME] [--scale 1-4] [--check] "
+        "usage: kvgallery --out DIR [--folder NAME] [--scale 1-4] [--check | --faults-only] "
         "[--locale-dir DIR]\n",
         stderr);
     return 2;
@@ -86,6 +91,12 @@ int main(int argc, char** argv) {
   if (!QDir().mkpath(options.outDir)) {
     std::fprintf(stderr, "kvgallery: cannot create %s\n", qPrintable(options.outDir));
     return 1;
+  }
+  if (options.faultsOnly) {
+    // Pictures of an earlier run would pass for faults of this one.
+    QDir out(options.outDir);
+    for (const QString& png : out.entryList({QStringLiteral("*.png")}, QDir::Files))
+      out.remove(png);
   }
   const QStringList findings = RunGallery(gallery, options);
   for (const QString& f : findings) std::fprintf(stderr, "%s\n", qPrintable(f));

@@ -64,6 +64,32 @@ QImage ContactSheet(const QList<TShot>& shots, const QPalette& palette) {
   return sheet;
 }
 
+// Every sample of the gallery in one language and look: each window's picture saved
+// (with faultsOnly, only where a check found something) and, in the light look, checked.
+void ShowLook(const TGallery& gallery, const TGalleryOptions& options, const QString& look,
+              const QString& lang, bool dark, QStringList& findings) {
+  QList<TShot> shots;
+  for (const TGallerySample& sample : gallery.samples()) {
+    if (!options.folder.isEmpty() && sample.folder != options.folder) continue;
+    const std::unique_ptr<QWidget> w = sample.make();
+    ActivateWindow(*w);
+    QApplication::processEvents();
+    const QString name = sample.folder + QLatin1Char('-') + sample.name;
+    QStringList found;
+    if (options.check && !dark) found = CheckWindow(*w);
+    for (const QString& f : found)
+      findings << QStringLiteral("%1/%2/%3: %4").arg(lang, sample.folder, sample.name, f);
+    if (options.faultsOnly && found.isEmpty()) continue;
+    const QImage image = w->grab().toImage();
+    image.save(options.outDir + QLatin1Char('/') + look + QLatin1Char('-') + name +
+               QStringLiteral(".png"));
+    shots.push_back({name, image});
+  }
+  if (options.faultsOnly) return;
+  ContactSheet(shots, QApplication::palette())
+      .save(options.outDir + QStringLiteral("/sheet-") + look + QStringLiteral(".png"));
+}
+
 }  // namespace
 
 QStringList RunGallery(const TGallery& gallery, const TGalleryOptions& options) {
@@ -79,26 +105,11 @@ QStringList RunGallery(const TGallery& gallery, const TGalleryOptions& options) 
     QLocale::setDefault(locale);
     InitLocaleFormats(ProgramState(), locale);
     for (const bool dark : {false, true}) {
+      if (dark && options.faultsOnly) continue;
       SetDarkMode(dark);
       const QString look =
           lang + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + suffix;
-      QList<TShot> shots;
-      for (const TGallerySample& sample : gallery.samples()) {
-        if (!options.folder.isEmpty() && sample.folder != options.folder) continue;
-        const std::unique_ptr<QWidget> w = sample.make();
-        ActivateWindow(*w);
-        QApplication::processEvents();
-        const QString name = sample.folder + QLatin1Char('-') + sample.name;
-        const QImage image = w->grab().toImage();
-        image.save(options.outDir + QLatin1Char('/') + look + QLatin1Char('-') + name +
-                   QStringLiteral(".png"));
-        shots.push_back({name, image});
-        if (!options.check || dark) continue;
-        for (const QString& f : CheckWindow(*w))
-          findings << QStringLiteral("%1/%2/%3: %4").arg(lang, sample.folder, sample.name, f);
-      }
-      ContactSheet(shots, QApplication::palette())
-          .save(options.outDir + QStringLiteral("/sheet-") + look + QStringLiteral(".png"));
+      ShowLook(gallery, options, look, lang, dark, findings);
     }
   }
   SetDarkMode(false);

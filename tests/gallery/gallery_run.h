@@ -14,6 +14,9 @@ struct TGalleryOptions {
   QString localeDir;   // the built message catalogues (locale/<code>/LC_MESSAGES)
   int scale = 1;       // the device pixels per pixel of the run (set before the application)
   bool check = false;  // check each window in the light look
+  // Only what the checks need: the light look, pictures of the windows with findings,
+  // no contact sheets.
+  bool faultsOnly = false;
 };
 
 // The findings of the checks, one line each ("de/ui/msg-info: ...").
