@@ -48,10 +48,14 @@ function(kv_library target)
                                                     ${KV_TEST_DEPS})
       target_compile_definitions(${target}_tests PRIVATE
         KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QT_NO_KEYWORDS)
+      # Each test alone runs without the leak check: the whole run below holds every
+      # test of the program in one process and checks it for leaks at its end, and the
+      # check's scan of a windowed program's heap costs a second a process.
       gtest_discover_tests(${target}_tests
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120  # sanitized programs list slowly on a busy machine
-        PROPERTIES LABELS ${KV_LABEL} TIMEOUT 900)
+        PROPERTIES LABELS ${KV_LABEL} TIMEOUT 900
+                   ENVIRONMENT_MODIFICATION ASAN_OPTIONS=string_append::detect_leaks=0)
       kv_whole_test_program(${target}_tests ${KV_LABEL})
     endif()
   endif()
