@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "app/app_log.h"
@@ -14,18 +15,38 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 
-void WaitMsWithEvents(int milliseconds) {
+namespace {
+
+// Waits milliseconds while the event loop runs, or until stopFd (when not below 0)
+// turns readable: false then.
+bool WaitMsUnlessStopped(int milliseconds, int stopFd) {
   QEventLoop loop;
   QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  bool stopped = false;
+  std::unique_ptr<QSocketNotifier> stop;
+  if (stopFd >= 0) {
+    stop = std::make_unique<QSocketNotifier>(stopFd, QSocketNotifier::Read);
+    QObject::connect(stop.get(), &QSocketNotifier::activated, &loop, [&stopped, &loop] {
+      stopped = true;
+      loop.quit();
+    });
+  }
   loop.exec();
+  return !stopped;
 }
+
+}  // namespace
+
+void WaitMsWithEvents(int milliseconds) { WaitMsUnlessStopped(milliseconds, -1); }
 
 void WaitWithEvents(int seconds) { WaitMsWithEvents(seconds * 1000); }
 
 TBackgroundStart::TBackgroundStart(TCommandLine& cmd, TProgramState& state,
                                    TGlobalSettings& settings, ISystemActions& system,
                                    TTaskRuns& runs, TResidentDuties& duties, IBackgroundUi* ui)
-    : Wait(WaitWithEvents),
+    : Wait([this](int seconds) {
+        if (!WaitMsUnlessStopped(seconds * 1000, m_stopFd)) m_stopped = true;
+      }),
       WaitMs(WaitMsWithEvents),
       m_cmd(cmd),
       m_state(state),
@@ -76,9 +97,12 @@ void TBackgroundStart::OfferCatchUp(const QString& owner, TDateTime time) {
   if (m_system.Confirm(question)) m_runs.RunBackupTasks(owner, m_cmd.InterActiveMode, m_cmd.BuThPr);
 }
 
-bool TBackgroundStart::Run() {
+bool TBackgroundStart::Run(int stopFd) {
+  m_stopFd = stopFd;
   // A delay below a second would be no delay at all.
   Wait(std::max(1, m_state.ProgramSettings.StartSettings.StartupDelay));
+  // Asked to end during the delay (the session ends): no task starts after it.
+  if (m_stopped) return false;
   if (m_state.EventSourceRegistered) m_system.WriteEvent(4, kEventAutoStart, {});
   Balloon(Tr("is checking for pending backups!"));
   if (m_state.ProgramSettings.StartSettings.FailNotification && m_settings.LastError > 0)

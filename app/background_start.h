@@ -46,15 +46,17 @@ class TBackgroundStart final {
   TBackgroundStart& operator=(const TBackgroundStart&) = delete;
 
   // Waits the given seconds, or milliseconds, while the event loop runs; tests
-  // replace them.
+  // replace them. The seconds' wait of a run ends early when its stopFd turns readable.
   std::function<void(int seconds)> Wait;
   std::function<void(int milliseconds)> WaitMs;
 
   // Everything up to the decision; true when the program is to stay in the background.
   // On a desktop balloons say what it does, and the weekly update check begins once
   // the runs are done; a start that ends gives the check up to 10 s, waits for its
-  // windows and 5 s more, so that its last balloon is seen.
-  bool Run();
+  // windows and 5 s more, so that its last balloon is seen. When stopFd (the
+  // termination signals' descriptor) turns readable during the start delay, the delay
+  // ends there and nothing runs: false.
+  bool Run(int stopFd = -1);
   // Stays with the schedule timer running (when a task waits for its time) until
   // stopFd turns readable (the termination signals' descriptor); a run in progress
   // then is cancelled by the same signal first. With log-off slots it hears the end
@@ -92,7 +94,9 @@ class TBackgroundStart final {
   TResidentDuties& m_duties;
   IBackgroundUi* m_ui;
   QEventLoop m_loop;
-  bool m_ended = false;  // the program's end was asked for
+  bool m_ended = false;    // the program's end was asked for
+  int m_stopFd = -1;       // the descriptor that asks the run to end, during its delay
+  bool m_stopped = false;  // it did
 };
 
 // Waits seconds, or milliseconds, while the event loop runs.

@@ -112,6 +112,21 @@ TEST_F(BackgroundStartTest, InterruptedRunIsOfferedAndTheQuietAnswerRunsNothing)
 
 // Quit from the icon's menu while the start-up runs go on: the start does not wait
 // afterwards (here for a descriptor that never turns readable).
+// The session ends during the hour's start delay: the delay ends there, and nothing
+// after it (the start's event, its checks, the tasks due at log-on) happens.
+TEST_F(BackgroundStartTest, AnEndAskedForDuringTheDelayEndsItAndRunsNothing) {
+  state.ProgramSettings.StartSettings.StartupDelay = 3600;
+  TBackgroundStart waiting{cmd, state, settings, system, runs, duties};
+  int stop[2];
+  ASSERT_EQ(pipe(stop), 0);
+  ASSERT_EQ(write(stop[1], "x", 1), 1);
+  EXPECT_FALSE(waiting.Run(stop[0]));
+  EXPECT_TRUE(system.events.isEmpty());
+  EXPECT_TRUE(system.lines.isEmpty());
+  close(stop[0]);
+  close(stop[1]);
+}
+
 TEST_F(BackgroundStartTest, AnEndAskedForBeforeTheWaitEndsTheStart) {
   int never[2];
   ASSERT_EQ(::pipe(never), 0);

@@ -132,7 +132,7 @@ int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings&
   start.OpenTask = EditorOpener(interfaces, state, settings, iniName, editorRuns, editorCommands);
   TInstanceServer server([&start](const THandOver& message) { start.ReceiveHandOver(message); });
   server.Listen(HandOverSocketPath(instance.Folder()));
-  if (start.Run()) start.Stay(CancelSignalDescriptor());
+  if (start.Run(CancelSignalDescriptor())) start.Stay(CancelSignalDescriptor());
   start.Finish();
   actions.Finish();
   return state.ProgramExitCode;
