@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "app/program_start.h"
 #include "foundation/language_setup.h"
 #include "foundation/process_execution.h"
@@ -12,25 +10,12 @@
 #include "foundation/translate.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
+#include "platform/testing/stream_output.h"
 #include "ui/dialog_texts.h"
 #include "ui/widgets/testing/german_catalogues.h"
 #include "ui/widgets/ui_language.h"
 
 namespace {
-
-// What a start wrote to its output.
-QString OutputOf(const std::function<int(std::FILE*)>& start) {
-  std::FILE* out = std::tmpfile();
-  if (out == nullptr) return {};
-  start(out);
-  std::rewind(out);
-  QByteArray bytes;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
-    bytes.append(buffer, static_cast<qsizetype>(n));
-  std::fclose(out);
-  return QString::fromUtf8(bytes);
-}
 
 TEST(WindowedStartTest, OnlyAWindowedStartAsksAndReportsInWindows) {
   // The quiet start first: the windows, once installed, stay for the program.
@@ -60,10 +45,10 @@ TEST(WindowedStartTest, TheRunSpeaksTheLanguageTheWindowsWereMadeIn) {
                      "[Language]\nLangID=" + code + "\n");
   };
   const auto help = [](const TStartInterfaces* interfaces) {
-    return OutputOf([interfaces](std::FILE* out) {
+    return QString::fromUtf8(PrintedBy([interfaces](std::FILE* out) {
       const QStringList args = {QStringLiteral("--help")};
       return interfaces ? RunKorvane(args, out, *interfaces) : RunKorvaneStart(args, out, true);
-    });
+    }));
   };
   const QString germanUsage = QStringLiteral("Aufruf: korvane");
 
