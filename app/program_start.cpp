@@ -315,7 +315,7 @@ static std::unique_ptr<ITaskLogHost> WindowLogHostOf(const TStartInterfaces& int
 int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it.
-  InitProgramLanguage(args);
+  if (!interfaces.languageChosen) InitProgramLanguage(args);
   // The settings folder that the registry stand-in names, if any.
   QString iniPathOverride;
   GetIniPathOverride(QString(), iniPathOverride);

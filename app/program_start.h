@@ -48,6 +48,11 @@ struct TMainWindowContext;
 // The interfaces of a start on a desktop (app/widgets/); null members take the quiet
 // ones. Not owned; they must outlive the call.
 struct TStartInterfaces {
+  // Set when the start chose the program's language before it made its windows, which
+  // take their texts when they are made: the run keeps that choice, so that its texts and
+  // the windows' never disagree. Unset: the run chooses it (the option "lang", then
+  // "Korvane.cfg", then the user's locale) before its first text.
+  bool languageChosen = false;
   IRunUi* runUi = nullptr;                     // backup runs
   TQuietTaskServices* taskServices = nullptr;  // the scans and messages of backup runs (with runUi)
   // The scans, messages and confirmation lists of restore, verify and clean-up runs,

@@ -14,6 +14,7 @@
 #include "editor/editor_entry.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
+#include "platform/testing/stream_output.h"
 #include "runkit/task_log.h"
 #include "task/run_ui.h"
 
@@ -69,14 +70,9 @@ class KorvaneRunTest : public ::testing::Test {
     }
   }
   int Run(const QStringList& args, QString* output = nullptr) {
-    std::FILE* out = std::tmpfile();
-    const int code = RunKorvane(args, out);
-    std::rewind(out);
-    QByteArray bytes;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
-      bytes.append(buffer, static_cast<qsizetype>(n));
-    std::fclose(out);
+    int code = -1;
+    const QByteArray bytes =
+        PrintedBy([&args](std::FILE* out) { return RunKorvane(args, out); }, &code);
     if (output) *output = QString::fromUtf8(bytes);
     return code;
   }

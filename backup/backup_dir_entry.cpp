@@ -29,10 +29,15 @@ QByteArray LinkFileContent(const QString& target, std::uint32_t kind) {
 }  // namespace
 
 void TBackupRun::ShowTotalProgress(int filesDone, std::int64_t bytesDone) {
+  ShowTotalProgress(filesDone, bytesDone, filesDone, bytesDone);
+}
+
+void TBackupRun::ShowTotalProgress(int filesDone, std::int64_t bytesDone, std::int64_t filesMet,
+                                   std::int64_t bytesMet) {
   if (TotalSize <= 0) return;
-  // More done than expected: the bar shows a share of the true amount, never a full bar
+  // More met than expected: the bar shows a share of the true amount, never a full bar
   // of fewer files than were copied.
-  ShowExpectedTotal(filesDone, bytesDone);
+  ShowExpectedTotal(filesMet, bytesMet);
   const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
   const int percent =
       static_cast<int>(100.0 / static_cast<double>(TotalSize) * (bySize ? bytesDone : filesDone));

@@ -223,8 +223,12 @@ class TBackupRun final : public IRunControl,
   // replaced by "kvlink": byte-order mark, "# Junction", target and kind, CR LF each.
   void WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
                      TRunCounters& counters) override;
-  // The expected total and the total bar after a file.
+  // The total bar after a file, the expected total first raised to what was met (or,
+  // without met counts, to what was done): the bar never fills up with fewer files or
+  // bytes than were met. Nothing while the expected total is unknown.
   void ShowTotalProgress(int filesDone, std::int64_t bytesDone) override;
+  void ShowTotalProgress(int filesDone, std::int64_t bytesDone, std::int64_t filesMet,
+                         std::int64_t bytesMet) override;
   // The expected total raised to the files (or bytes) the walk has met so far.
   void ShowExpectedTotal(std::int64_t files, std::int64_t bytes) override;
   // The time since the start of the run in the progress window; the clock is read at

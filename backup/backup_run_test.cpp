@@ -617,6 +617,7 @@ TEST_F(BackupRunTest, SecondRunOfTheSameTaskIsKeptOut) {
 class TTotalsUi final : public TQuietRunUi {
  public:
   void SetTotalAmount(const QString& text) override {
+    Amounts << text;
     m_state.SetTotalAmount(text);
     Note();
   }
@@ -631,6 +632,7 @@ class TTotalsUi final : public TQuietRunUi {
     return TQuietRunUi::ShowStatus(mode, hint, status1, status2, colour, wait);
   }
   QStringList Shown;
+  QStringList Amounts;  // every total amount set, in order
 
  private:
   void Note() {
@@ -643,7 +645,8 @@ class TTotalsUi final : public TQuietRunUi {
 // The file count a task saved from its last run is only an estimate: a source folder
 // that has gained files since shows the true count as soon as the walk passes the
 // estimate, never a full bar of fewer files than it has copied, and ends at 100 % of
-// every file copied.
+// every file copied. The total rises with each file the walk meets, and no file counts
+// twice.
 TEST_F(BackupRunTest, TheTotalFollowsAFolderThatHasMoreFilesThanItsSavedCount) {
   const QStringList names = {"a/1", "a/2", "a/3", "a/4", "a/5", "a/sub/6", "a/sub/7"};
   std::int64_t bytes = 0;
@@ -653,16 +656,17 @@ TEST_F(BackupRunTest, TheTotalFollowsAFolderThatHasMoreFilesThanItsSavedCount) {
     bytes += f.write(name.toUtf8());
   }
   const QString task = m_root + "/tasks/grown.buj";
-  {
-    QFile f(task);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("[Global]\r\nDirCount=1\r\nLogFile=3\r\nDestination=" + m_root +
-             "/dest\r\nDestMode=2\r\n[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\nSource=" + m_root +
-             "/src/a\r\nFileCount=4\r\nByteCountH=0\r\nByteCountL=12\r\n")
-                .toUtf8());
-  }
   for (const bool bySize : {false, true}) {
     SCOPED_TRACE(bySize ? "by size" : "by files");
+    // Written for each run: a run saves the counts it found.
+    {
+      QFile f(task);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(("[Global]\r\nDirCount=1\r\nLogFile=3\r\nDestination=" + m_root +
+               "/dest\r\nDestMode=2\r\n[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\nSource=" + m_root +
+               "/src/a\r\nFileCount=4\r\nByteCountH=0\r\nByteCountL=12\r\n")
+                  .toUtf8());
+    }
     m_state.ProgramSettings.ViewSettings.SizeProgress = bySize;
     QDir(m_root + "/dest").removeRecursively();
     TTotalsUi ui;
@@ -679,6 +683,19 @@ TEST_F(BackupRunTest, TheTotalFollowsAFolderThatHasMoreFilesThanItsSavedCount) {
     // Before the end the bar never filled up, while fewer files were expected either.
     for (const QString& text : ui.Shown.mid(0, ui.Shown.size() - 1))
       EXPECT_FALSE(text.startsWith("99%") || text.startsWith("100%")) << text.toStdString();
+    // From the saved count the total rises as the walk meets the files, to the true
+    // amount, which the end shows once more, and never past it.
+    if (!bySize) {
+      EXPECT_EQ(ui.Amounts, (QStringList{"4 files", "5 files", "6 files", "7 files", "7 files"}));
+    } else {
+      QStringList possible;
+      for (std::int64_t n = 12; n <= bytes; ++n) possible << SizeToText(true, n);
+      ASSERT_GE(ui.Amounts.size(), 3);
+      EXPECT_EQ(ui.Amounts.front(), SizeToText(true, 12));
+      EXPECT_EQ(ui.Amounts.back(), SizeToText(true, bytes));
+      for (const QString& amount : ui.Amounts)
+        EXPECT_TRUE(possible.contains(amount)) << amount.toStdString();
+    }
   }
 }
 

@@ -587,7 +587,8 @@ bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileT
   TRunCounters& counters = call.Counters;
   if (!f.Decision.Copies()) {
     m_run.ShowElapsedTime();
-    m_run.ShowTotalProgress(counters.TotalFiles + 1, counters.TotalBytes + info.Size);
+    m_run.ShowTotalProgress(counters.TotalFiles + 1, counters.TotalBytes + info.Size,
+                            counters.TotalFiles + 1, counters.TotalBytes + info.Size);
   }
   counters.TotalBytes += info.Size;
   ++counters.TotalFiles;
@@ -618,9 +619,8 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
   TRunCounters& counters = call.Counters;
   // The file about to be copied counts towards the total before the bar shows the files
   // done before it.
-  if (m_run.ExpectedTotal() > 0)
-    m_run.ShowExpectedTotal(counters.TotalFiles + 1, counters.TotalBytes + f.Info.Size);
-  m_run.ShowTotalProgress(counters.TotalFiles, counters.TotalBytes);
+  m_run.ShowTotalProgress(counters.TotalFiles, counters.TotalBytes, counters.TotalFiles + 1,
+                          counters.TotalBytes + f.Info.Size);
   if (Ui().Stopped()) return true;
   if (m_run.Simulated()) {
     m_run.NoteSimulatedCopy(f.SName, f.EName, f.DExist, f.Info.Size, counters);

@@ -48,14 +48,15 @@ class IRunForWalk {
   // Records a link that is not followed (TBackupRun::WriteLinkFile).
   virtual void WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
                              TRunCounters& counters) = 0;
-  // The progress window: the elapsed time, the total bar after a file, and the expected
-  // total raised to the files and bytes the walk has met so far (the counts a task saved
-  // from its last run are only an estimate).
+  // The progress window: the elapsed time; the total bar after the files and bytes done,
+  // with a known expected total first raised to the files and bytes the walk has met (the
+  // done ones, and before a copy the file about to be copied too); and the expected total
+  // raised to what the walk has met at the end of a folder. The counts a task saved from
+  // its last run are only an estimate.
   virtual void ShowElapsedTime() = 0;
-  virtual void ShowTotalProgress(int filesDone, std::int64_t bytesDone) = 0;
+  virtual void ShowTotalProgress(int filesDone, std::int64_t bytesDone, std::int64_t filesMet,
+                                 std::int64_t bytesMet) = 0;
   virtual void ShowExpectedTotal(std::int64_t files, std::int64_t bytes) = 0;
-  // The expected total: bytes or files, as the total bar counts; 0 while unknown.
-  virtual std::int64_t ExpectedTotal() const = 0;
   // A simulated run, and a copy it logs instead of making (counted as copied).
   virtual bool Simulated() const = 0;
   virtual void NoteSimulatedCopy(const QString& source, const QString& dest, bool replace,

@@ -73,7 +73,13 @@ QString VersionText(const QString& Version, int Parts) {
   return Tr("Version") + QLatin1Char(' ') + version;
 }
 
-QString ProgramVersionText(int Parts) { return VersionText(ProgramVersionInfo.Version, Parts); }
+QString ProgramVersionText(int Parts) {
+  // A program whose version block was not read (or that has none) shows the version it
+  // was built as, never a bare "Version".
+  return VersionText(ProgramVersionInfo.Version.isEmpty() ? QString::fromLatin1(kv::kVersionText)
+                                                          : ProgramVersionInfo.Version,
+                     Parts);
+}
 
 void GetProgramInfo(const QString& DefName, const QString& DefVersion, const QString& DefCopyright,
                     int Parts, QString& Name, QString& VersionInParens, QString& DateText) {

@@ -198,12 +198,7 @@ QString BitnessSuffix() {
 
 QString ProgramTitleWithBuild(int parts) {
   QString title = ProgramTitle() + BitnessSuffix();
-  if (parts > 0) {
-    const QString version = ProgramVersionInfo.Version.isEmpty()
-                                ? VersionText(QString::fromLatin1(kv::kVersionText), parts)
-                                : ProgramVersionText(parts);
-    title += QStringLiteral(" (") + version + u')';
-  }
+  if (parts > 0) title += QStringLiteral(" (") + ProgramVersionText(parts) + u')';
   return title;
 }
 

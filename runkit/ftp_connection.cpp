@@ -1,10 +1,12 @@
 #include "runkit/ftp_connection.h"
 
+#include "foundation/path_utils.h"
 #include "foundation/program_environment.h"
 #include "foundation/safe_format.h"
 #include "foundation/settings_folder.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
+#include "runkit/client_cert_files.h"
 
 QByteArray FtpKeyPassword(const TRegistryStandIn& registry) {
   for (TRegistryRoot root : {TRegistryRoot::CurrentUser, TRegistryRoot::LocalMachine}) {
@@ -18,9 +20,10 @@ QByteArray FtpKeyPassword(const TRegistryStandIn& registry) {
 }
 
 std::unique_ptr<TExtFtp> NewFtpClient(const TRegistryStandIn& registry) {
-  return std::make_unique<TExtFtp>(ProgramDir, QString::fromLatin1(kFtpRootCertFile),
-                                   QString::fromLatin1(kFtpCertFile),
-                                   QString::fromLatin1(kFtpKeyFile), FtpKeyPassword(registry));
+  const QString folder = AddPathDelimiter(ProgramDir);
+  const TClientCertFiles files = CertFilesIn(folder);
+  return std::make_unique<TExtFtp>(folder, files.root, files.cert, files.key,
+                                   FtpKeyPassword(registry));
 }
 
 namespace {

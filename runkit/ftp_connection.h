@@ -13,18 +13,14 @@
 #include "foundation/program_state.h"
 #include "foundation/registry.h"
 
-// The files of the client certificate, in the program's folder; each is optional.
-inline constexpr char kFtpRootCertFile[] = "korvaneroot.pem";
-inline constexpr char kFtpCertFile[] = "korvane.crt";
-inline constexpr char kFtpKeyFile[] = "korvane.key";
-
 // The password of the key file unless an installation configures its own: the value
 // "FtpKeyPassword" of the key "Software\Korvane6" in the registry stand-in, the user's
 // file before the machine's. Every FTP client with the certificate files uses it.
 inline constexpr char kDefaultFtpKeyPassword[] = "KorvaneFtpKeys";
 QByteArray FtpKeyPassword(const TRegistryStandIn& registry = TRegistryStandIn());
 
-// A client with the certificate files of the program's folder (ProgramDir).
+// A client with those of the client certificate files (runkit/client_cert_files.h) that
+// are in the program's folder (ProgramDir); a missing one is left out.
 std::unique_ptr<TExtFtp> NewFtpClient(const TRegistryStandIn& registry = TRegistryStandIn());
 
 // Creates a client for params, connects it with params.ConnAttempts attempts and

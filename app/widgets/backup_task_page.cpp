@@ -182,6 +182,9 @@ QWidget* TBackupTaskPage::BuildInfoPanel() {
   m_log = new QPushButton(box);
   m_log->setObjectName(QStringLiteral("paTaskLog"));
   m_log->setFlat(true);
+  // The line reads as one of the texts above it and starts where they start.
+  m_log->setStyleSheet(
+      QStringLiteral("QPushButton { text-align: left; padding-left: 0px; border-left: 0px; }"));
   m_log->setToolTip(Tr("Edit log settings ..."));
   connect(m_log, &QPushButton::clicked, this, &TBackupTaskPage::EditLogSettings);
   m_last = new QLabel(box);

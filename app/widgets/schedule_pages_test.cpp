@@ -41,6 +41,13 @@
 
 namespace {
 
+template <class W>
+W* Find(QWidget& w, const char* name) {
+  W* child = w.findChild<W*>(QString::fromLatin1(name));
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
 class SchedulePagesTest : public ::testing::Test, protected TTestWindowContext {
  protected:
   SchedulePagesTest() {
@@ -57,19 +64,38 @@ class SchedulePagesTest : public ::testing::Test, protected TTestWindowContext {
   ~SchedulePagesTest() override { SetFileChooserForTests({}); }
   QString Tasks() const { return m_root.path() + QStringLiteral("/tasks/"); }
 
+  // A store of scheduled tasks below root with its scheduler, the service manager's
+  // stand-in recording what is asked of it.
+  struct TSchedulerSetUp {
+    explicit TSchedulerSetUp(const QString& root)
+        : paths{root + QStringLiteral("/store"), root + QStringLiteral("/units"),
+                QStringLiteral("/bin/true")},
+          store(paths, checker),
+          scheduler(store) {}
+    TSystemCtlStandIn systemctl;
+    TFakePasswordChecker checker;
+    TTaskStorePaths paths;
+    TTaskStore store;
+    TWinTaskScheduler scheduler;
+  };
+
+  // Shows page on the scheduler of setUp, and makes the task "Backup-a" of a.buj on it
+  // with the wizard's defaults.
+  void ShowWithFirstTask(TSchedTasksPage& page, TSchedulerSetUp& setUp) {
+    ASSERT_EQ(setUp.scheduler.Init(), 0);
+    page.SetSchedulerForTests(&setUp.scheduler);
+    page.show();
+    chosen = {Tasks() + QStringLiteral("a.buj")};
+    TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
+    Find<QPushButton>(page, "btnCreateSched")->click();
+  }
+
   TScratchDir m_root;
   TMessageRoutes routes{[](const QString&) {}};
   TPageServices services{context, routes, [](const std::function<void()>& job) { job(); },
                          [](const QString&) {}, [this] { settings.SaveToIni(); }};
   QStringList chosen;
 };
-
-template <class W>
-W* Find(QWidget& w, const char* name) {
-  W* child = w.findChild<W*>(QString::fromLatin1(name));
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
 
 void Choose(QWidget& w, const char* name, int index) {
   auto* combo = Find<QComboBox>(w, name);
@@ -223,22 +249,11 @@ TEST_F(SchedulePagesTest, SlotMadeOnThePageRunsInTheAutomaticStart) {
 }
 
 TEST_F(SchedulePagesTest, ScheduledTaskMadeOnThePage) {
-  TSystemCtlStandIn systemctl;
-  TFakePasswordChecker checker;
-  const TTaskStorePaths paths{m_root.path() + QStringLiteral("/store"),
-                              m_root.path() + QStringLiteral("/units"),
-                              QStringLiteral("/bin/true")};
-  TTaskStore store(paths, checker);
-  TWinTaskScheduler scheduler(store);
-  ASSERT_EQ(scheduler.Init(), 0);
+  TSchedulerSetUp setUp(m_root.path());
+  TTaskStore& store = setUp.store;
+  const TTaskStorePaths& paths = setUp.paths;
   TSchedTasksPage page(services);
-  page.SetSchedulerForTests(&scheduler);
-  page.show();
-  chosen = {Tasks() + QStringLiteral("a.buj")};
-  {
-    TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
-    Find<QPushButton>(page, "btnCreateSched")->click();
-  }
+  ASSERT_NO_FATAL_FAILURE(ShowWithFirstTask(page, setUp));
   EXPECT_EQ(store.TaskNames(QStringLiteral("\\")), QStringList{QStringLiteral("Backup-a")});
   EXPECT_TRUE(QFile::exists(paths.units + u'/' + TaskTimerUnit(QStringLiteral("Backup-a"))));
   auto* list = Find<QTreeWidget>(page, "lvTasks");
@@ -275,6 +290,7 @@ TEST_F(SchedulePagesTest, ScheduledTaskMadeOnThePage) {
   EXPECT_FALSE(hint(picture.center()).isEmpty());
   EXPECT_EQ(hint(QPoint(name.left() + 10, name.center().y())), QString());
 
+  TSystemCtlStandIn& systemctl = setUp.systemctl;
   systemctl.ClearCalls();
   Find<QPushButton>(page, "btbRunWinSched")->click();
   EXPECT_EQ(systemctl.Calls(), QStringList{QStringLiteral("--user start --no-block ") +
@@ -292,21 +308,10 @@ TEST_F(SchedulePagesTest, ScheduledTaskMadeOnThePage) {
 // The export writes the task's XML in the encoding chosen in its save dialog, as an
 // independent converter reads it; an export in "Unicode" is imported again as a task.
 TEST_F(SchedulePagesTest, ExportWritesTheChosenEncodingAndImportReadsItBack) {
-  TSystemCtlStandIn systemctl;
-  TFakePasswordChecker checker;
-  TTaskStore store({m_root.path() + QStringLiteral("/store"),
-                    m_root.path() + QStringLiteral("/units"), QStringLiteral("/bin/true")},
-                   checker);
-  TWinTaskScheduler scheduler(store);
-  ASSERT_EQ(scheduler.Init(), 0);
+  TSchedulerSetUp setUp(m_root.path());
+  TTaskStore& store = setUp.store;
   TSchedTasksPage page(services);
-  page.SetSchedulerForTests(&scheduler);
-  page.show();
-  chosen = {Tasks() + QStringLiteral("a.buj")};
-  {
-    TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
-    Find<QPushButton>(page, "btnCreateSched")->click();
-  }
+  ASSERT_NO_FATAL_FAILURE(ShowWithFirstTask(page, setUp));
   const QString xml = store.TaskXml(QStringLiteral("\\"), QStringLiteral("Backup-a"));
   ASSERT_TRUE(xml.contains(QStringLiteral("a.buj")));
   const struct {

@@ -89,6 +89,7 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   TWindowEditorUi editorUi;
   TBackupForm editor;
   TStartInterfaces interfaces;
+  interfaces.languageChosen = true;
   interfaces.runUi = &runUi;
   interfaces.taskServices = &taskServices;
   interfaces.toolUi = &toolUi;

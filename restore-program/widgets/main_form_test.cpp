@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <initializer_list>
 
 #include "platform/file_name_codec.h"
 #include "platform/testing/peer_tool.h"
@@ -119,6 +120,16 @@ class MainForm : public KorvaneRun {
     return names;
   }
 
+  // Restore, with Enter pressed at each message that follows; questions names them in
+  // their order.
+  static void RestoreWithEnter(QWidget& w, std::initializer_list<const char*> questions) {
+    TScript script;
+    for (std::size_t i = 0; i < questions.size(); ++i) script.Answer(PressEnter);
+    Click(w, "btRestore");
+    EXPECT_TRUE(script.AllAnswered())
+        << QStringList(questions.begin(), questions.end()).join(QStringLiteral(", ")).toStdString();
+  }
+
   static QPushButton* Button(QWidget& w, const char* name) {
     return w.findChild<QPushButton*>(QString::fromLatin1(name));
   }
@@ -169,10 +180,7 @@ TEST_F(MainForm, PickedFilesComeBackAndOthersStay) {
   auto w = Open(Path("bk/sub/deep"), kSourceSelectedFiles, Path("out"));
   w->findChild<TDirectoryPage*>()->SelectFiles({"b.bin.gz"});
   QDir().mkpath(Path("out"));
-  TScript script;
-  script.Answer(PressEnter);  // "1 of 1 files restored"
-  Click(*w, "btRestore");
-  EXPECT_TRUE(script.AllAnswered());
+  RestoreWithEnter(*w, {"1 of 1 files restored"});
   EXPECT_EQ(FilesBelow(Path("out")), QStringList{"b.bin"});
   EXPECT_TRUE(RunTool("cmp", {Path("src/sub/deep/b.bin"), Path("out/b.bin")}).ok());
 }
@@ -213,10 +221,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', allowZip64=True) as z:
     ASSERT_EQ(page->FileModel()->rowCount(), 1);
     page->FileModel()->setData(page->FileModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(page->findChild<QLabel*>("laSelCount")->text().left(15), "1 file selected");
-    TScript script;
-    script.Answer(PressEnter);  // "1 file copied"
-    Click(*w, "btRestore");
-    EXPECT_TRUE(script.AllAnswered());
+    RestoreWithEnter(*w, {"1 file copied"});
     EXPECT_EQ(FilesBelow(out), QStringList{"sub/deep/b.bin"});
     EXPECT_TRUE(RunTool("cmp", {Path("src/sub/deep/b.bin"), out + "/sub/deep/b.bin"}).ok());
   }
@@ -245,10 +250,7 @@ TEST_F(MainForm, ArchivesPerFolderOfKorvaneComeBackEqual) {
   Click(*w, "btZipReload");
   ASSERT_GT(page->findChild<QTreeWidget*>("tvZipDirs")->topLevelItemCount(), 0);
   page->SelectAll(true);
-  TScript script;
-  script.Answer(PressEnter);  // "5 files copied"
-  Click(*w, "btRestore");
-  EXPECT_TRUE(script.AllAnswered());
+  RestoreWithEnter(*w, {"5 files copied"});
   EXPECT_EQ(TreeDifferences(Path("src"), Path("out")), "");
 }
 
@@ -436,12 +438,7 @@ TEST_F(MainForm, ScheduleStepsGiveTheNewestVersionsAsPreviewed) {
   }
   auto w = Open(Path("sched"), kSourceSchedule, Path("out"));
   EXPECT_EQ(Previewed(*w, "bbPreviewSched"), (QStringList{"a.txt", "b.txt"}));
-  TScript script;
-  script.Answer(PressEnter);  // create the destination
-  script.Answer(PressEnter);  // "2 files found - start restore?"
-  script.Answer(PressEnter);  // the summary
-  Click(*w, "btRestore");
-  EXPECT_TRUE(script.AllAnswered());
+  RestoreWithEnter(*w, {"create the destination", "2 files found - start restore?", "the summary"});
   EXPECT_EQ(FilesBelow(Path("out")), (QStringList{"b.txt", "docs/a.txt"}));
   EXPECT_EQ(ReadFile(Path("out/docs/a.txt")), "new a");
 }
@@ -465,12 +462,7 @@ TEST_F(MainForm, StepFoldersOfKorvaneGiveTheNewestVersionsAsPreviewed) {
   auto* gz = w->findChild<QCheckBox*>("GzUnPackCB");
   if (!gz->isChecked()) gz->click();
   const QStringList previewed = Previewed(*w, "bbPreviewSched");
-  TScript script;
-  script.Answer(PressEnter);  // create the destination
-  script.Answer(PressEnter);  // "5 files found - start restore?"
-  script.Answer(PressEnter);  // the summary
-  Click(*w, "btRestore");
-  EXPECT_TRUE(script.AllAnswered());
+  RestoreWithEnter(*w, {"create the destination", "5 files found - start restore?", "the summary"});
   EXPECT_EQ(TreeDifferences(Path("src"), Path("out")), "");
   EXPECT_EQ(previewed, FileNamesBelow(Path("out")));
 }

@@ -23,7 +23,7 @@
 #include "backup/testing/run_fixture.h"
 #include "engine/net/ext_ftp.h"
 #include "foundation/mem_ini_file.h"
-#include "foundation/program_environment.h"
+#include "foundation/program_info.h"
 #include "foundation/program_texts.h"
 #include "platform/testing/python_runner.h"
 #include "runkit/task_log.h"
@@ -534,7 +534,9 @@ TEST_F(WindowRunTest, TheWindowKeepsItsPlaceInTheSettingsFileAndShowsVersionAndU
   }
   m_ui.ShowProgress(nullptr, "task", "", "", {}, 0, 0, false);
   EXPECT_EQ(m_ui.Window().pos(), QPoint(130, 110));
-  EXPECT_EQ(Label("VersionLabel"), ProgramVersionText(3));
+  // The program's version block is not read in a test: the version it was built as.
+  EXPECT_EQ(Label("VersionLabel"),
+            "Version " + QString::fromLatin1(kv::kVersionText).section('.', 0, 2));
   EXPECT_EQ(Label("UserLabel"), UserNameLine());
   m_ui.Window().move(140, 120);
   m_ui.CloseProgress();
