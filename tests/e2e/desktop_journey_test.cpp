@@ -6,8 +6,16 @@
 // the settings and tasks and imports them into an empty home. Each step leaves a
 // picture in the gallery folder; every program's exit code and log are checked, and the
 // temporary folder the programs were given is empty at the end.
+#include <signal.h>
+
+#include <QDateTime>
 #include <QDirIterator>
+#include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <cstdio>
+#include <utility>
 
 #include "platform/testing/python_runner.h"
 #include "tests/e2e/korvane_desktop.h"
@@ -149,6 +157,313 @@ class DesktopJourney : public KorvaneDesktop {
     Press(p, dialog, {"alt+d", "ctrl+a"});
     Type(path);
     return Dismiss(p, dialog, "Return");
+  }
+
+  // The number of finished runs the log file has recorded so far: the status line of
+  // a whole run (a folder's own status line is indented further).
+  static int RunsLogged(const QString& log) {
+    return static_cast<int>(QString::fromUtf8(ReadFile(log))
+                                .count(QRegularExpression(QStringLiteral("^  Status: "),
+                                                          QRegularExpression::MultilineOption)));
+  }
+  // What the log file holds beyond its first size bytes (all of it when it was
+  // written anew).
+  static QString LoggedSince(const QString& log, qsizetype size) {
+    const QByteArray all = ReadFile(log);
+    return QString::fromUtf8(all.size() > size ? all.mid(size) : all);
+  }
+  // The files below folder with their size and modification time, to tell later which
+  // of them a run wrote.
+  static QMap<QString, QString> Stamps(const QString& folder) {
+    QMap<QString, QString> stamps;
+    for (const QString& file : FilesBelow(folder)) {
+      const QFileInfo info(folder + "/" + file);
+      stamps[file] = QString::number(info.size()) + "@" +
+                     QString::number(info.lastModified().toMSecsSinceEpoch());
+    }
+    return stamps;
+  }
+  // The files of after that are new or differ from before.
+  static QStringList Written(const QMap<QString, QString>& before,
+                             const QMap<QString, QString>& after) {
+    QStringList written;
+    for (auto it = after.begin(); it != after.end(); ++it)
+      if (before.value(it.key()) != it.value()) written << it.key();
+    return written;
+  }
+  // Opens the menu of window by F10 and picks the item of key once the menu shows.
+  void MenuItem(QProcess& p, const QString& window, const QString& key) const {
+    const QStringList shown = Windows(p);
+    Press(p, window, {"F10"});
+    ASSERT_FALSE(AwaitOther(p, shown).isEmpty()) << "no menu";
+    XdoTool(m_display, {"key", key});
+  }
+  // Searches text in the file preview with its buttons, from its search field, where the
+  // focus is then again; true when it is listed. "Find" finds a listed file and "Find
+  // next" nothing after it; "Find" finds no file that is not listed. Either way the
+  // message that comes only after a search that finds nothing ends it.
+  bool Listed(QProcess& p, const QString& preview, const QString& text, bool expected) {
+    Press(p, preview, {"ctrl+a"});
+    Type(text);
+    Press(p, preview,
+          expected ? QStringList{"Tab", "space", "Tab", "space"} : QStringList{"Tab", "space"});
+    const QString none = Await(p, "^Information$", {preview});
+    if (none.isEmpty()) return !expected;
+    EXPECT_TRUE(Dismiss(p, none, "Return"));
+    Press(p, preview, expected ? QStringList{"shift+Tab", "shift+Tab"} : QStringList{"shift+Tab"});
+    return expected;
+  }
+  // Runs until the log file has one run more than before: the progress window is
+  // then closed (its final state takes Return as "Done"); the program's exit code.
+  int RunToItsEnd(QProcess& p, const QString& title, const QString& log, int before) {
+    const QString progress = Await(p, title);
+    EXPECT_FALSE(progress.isEmpty()) << p.readAllStandardError().data();
+    for (int round = 0; round < 1500 && RunsLogged(log) == before && p.state() == QProcess::Running;
+         ++round)
+      p.waitForFinished(200);
+    EXPECT_GT(RunsLogged(log), before) << ReadFile(log).data();
+    return CloseBy(p, progress, "Return");
+  }
+
+  // 3. The task opened from the task list in the editor: a subfolder of the second
+  // folder untagged in its tree, a type left out by the type filter, the files to be
+  // backed up previewed, the task saved; a desktop shortcut made by the task list and
+  // its command run: the run copies what the preview listed, and nothing it left out.
+  void EditTheTask(const QString& home, const QString& dest) {
+    const QString task = home + "/Documents/Korvane/journey.buj";
+    const QString log = Path("anna/config/Korvane6/Korvane.log");
+    // Two files changed since the last run, and two new ones that the task is to leave
+    // out: one in the folder that is untagged, one of the type that is excluded.
+    WriteFile(home + "/Pictures/holiday/img000.raw", RandomBytes(512 * 1024));
+    WriteFile(home + "/Music/a song.txt", "la la la la\n");
+    WriteFile(home + "/Music/Lieder/neu.txt", "neu\n");
+    WriteFile(home + "/Music/cover.tmp", "tmp\n");
+    QProcess korvane;
+    Start(korvane, QStringLiteral(KORVANE_EXE), "anna");
+    const QString main = Await(korvane, "Control Panel");
+    ASSERT_FALSE(main.isEmpty()) << korvane.readAllStandardError().data();
+    // "Edit" of the task list: the task of the list is the one selected.
+    Press(korvane, main, {"alt+e"});
+    const QString editor = Await(korvane, "Configure backup task");
+    ASSERT_FALSE(editor.isEmpty());
+    // The second folder in the list of folders; its type filter: "All not matching" (two
+    // choices on), then its field, the type TMP.
+    Press(korvane, editor, {"ctrl+b", "End", "ctrl+shift+y"});
+    const QString filter = Await(korvane, "^Filter for file extensions$", {editor});
+    ASSERT_FALSE(filter.isEmpty());
+    Press(korvane, filter, {"Right", "Right", "Tab", "ctrl+a"});
+    Type("TMP");
+    Picture("03-type-filter");
+    ASSERT_TRUE(Dismiss(korvane, filter, "Return"));
+    // Its subfolder tree, read meanwhile (the widget before the choice "All except
+    // tagged"), and the tree's last row, the subfolder, tagged.
+    Press(korvane, editor, {"ctrl+u", "shift+Tab", "End", "space"});
+    Picture("03-editor-subfolder");
+    // The task's files to be backed up now: a changed file listed, neither file that the
+    // task now leaves out.
+    MenuItem(korvane, editor, "f");
+    const QString preview = Await(korvane, "^Preview of files to be backed up$", {editor});
+    ASSERT_FALSE(preview.isEmpty());
+    Picture("03-preview");
+    for (const auto& [text, expected] :
+         {std::pair{"img000", true}, std::pair{"neu.txt", false}, std::pair{"cover", false}})
+      EXPECT_EQ(Listed(korvane, preview, text, expected), expected) << text;
+    ASSERT_TRUE(Dismiss(korvane, preview, "Escape"));
+    // Saved from the menu; the task file read back holds the tag and the filter.
+    const QDateTime saved = QFileInfo(task).lastModified();
+    MenuItem(korvane, editor, "s");
+    for (int round = 0; round < 600 && QFileInfo(task).lastModified() == saved; ++round)
+      korvane.waitForFinished(100);
+    const QStringList keys = IniKeys(task);
+    for (const QString& key :
+         {"Dir001.Source=" + home + "/Music/", QStringLiteral("Dir001.SubDir000=Lieder"),
+          QStringLiteral("Dir001.ExtFilterMode=2"), QStringLiteral("Dir001.ExtFilter=TMP"),
+          QStringLiteral("Dir000.ExtFilterMode=0")})
+      EXPECT_TRUE(keys.contains(key)) << key.toStdString() << "\n" << keys.join('\n').toStdString();
+    ASSERT_TRUE(Dismiss(korvane, editor, "Escape"));
+
+    // The task list's "Shortcut": the dialog's proposals taken as they are.
+    Press(korvane, main, {"alt+u"});
+    const QString shortcut = Await(korvane, "^Create Desktop shortcut to start backups$");
+    ASSERT_FALSE(shortcut.isEmpty());
+    Picture("03-shortcut");
+    ASSERT_TRUE(Dismiss(korvane, shortcut, "Return"));
+    EXPECT_EQ(CloseBy(korvane, main, "Escape"), 0);
+    const QString entry = home + "/Desktop/Kv-Bu-journey.desktop";
+    ASSERT_TRUE(QFileInfo(entry).isExecutable()) << FilesBelow(home).join(' ').toStdString();
+    // The shortcut's command as a desktop starts it: its Exec line split by the rules
+    // of desktop entries, in its working folder.
+    const TPythonResult exec = RunPython(
+        "import configparser, shlex, sys\n"
+        "c = configparser.ConfigParser(interpolation=None)\n"
+        "c.optionxform = str\n"
+        "c.read(sys.argv[1], encoding='utf-8')\n"
+        "e = c['Desktop Entry']\n"
+        "value = e['Exec'].replace('\\\\s', ' ').replace('\\\\\\\\', '\\\\')\n"
+        "args = [a.replace('%%', '%') for a in shlex.split(value)]\n"
+        "print('\\n'.join([e.get('Path', '')] + args))\n",
+        {entry});
+    ASSERT_TRUE(exec.ok()) << exec.err.toStdString();
+    const QStringList command = QString::fromUtf8(exec.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(command.size(), 4) << ReadFile(entry).data();
+    EXPECT_EQ(command.mid(1, 3),
+              QStringList({QStringLiteral(KORVANE_EXE), task, QStringLiteral("-force")}))
+        << ReadFile(entry).data();
+    const QMap<QString, QString> before = Stamps(dest);
+    const int runs = RunsLogged(log);
+    const qsizetype logged = ReadFile(log).size();
+    QProcess launched;
+    launched.setWorkingDirectory(command[0]);
+    Start(launched, command[1], "anna", command.mid(2));
+    EXPECT_EQ(RunToItsEnd(launched, "=> Backup task: journey.buj", log, runs), 0);
+    Picture("03-shortcut-run");
+    const QString ran = LoggedSince(log, logged);
+    EXPECT_TRUE(ran.contains(QStringLiteral("Status: OK"))) << ran.toStdString();
+    EXPECT_TRUE(ran.contains(QStringLiteral("Backup: 2 of %1 files copied").arg(kPictures + 1)))
+        << ran.toStdString();
+    const QString drive = "Drv" + home;
+    EXPECT_EQ(
+        Written(before, Stamps(dest)),
+        QStringList({drive + "/Music/a song.txt.gze", drive + "/Pictures/holiday/img000.raw.gze"}));
+    // The files the task leaves out go again, so that the backup holds the whole home.
+    ASSERT_TRUE(QFile::remove(home + "/Music/cover.tmp"));
+    ASSERT_TRUE(QDir(home + "/Music/Lieder").remove("neu.txt"));
+  }
+
+  // Sets the keys of section in the settings file of user (UTF-16 with its byte-order
+  // mark, as the program writes it), adding those it lacks.
+  void SetSettings(const QString& user, const QString& section,
+                   const QList<QPair<QString, QString>>& keys) const {
+    const QString file = Path(user + "/config/Korvane6/Korvane.ini");
+    const QByteArray raw = ReadFile(file);
+    ASSERT_TRUE(raw.startsWith("\xFF\xFE")) << file.toStdString();
+    QStringList lines = QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2),
+                                           (raw.size() - 2) / 2)
+                            .split(QStringLiteral("\r\n"));
+    qsizetype at = lines.indexOf("[" + section + "]");
+    ASSERT_GE(at, 0) << section.toStdString();
+    for (const auto& [key, value] : keys) {
+      qsizetype line = at + 1;
+      while (line < lines.size() && !lines[line].startsWith('[') &&
+             !lines[line].startsWith(key + "="))
+        ++line;
+      if (line < lines.size() && lines[line].startsWith(key + "="))
+        lines[line] = key + "=" + value;
+      else
+        lines.insert(at + 1, key + "=" + value);
+    }
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    WriteFile(file, bytes);
+  }
+
+  // 4. The task made a scheduled task on the page of scheduled tasks: its definition
+  // and its units in the user's folders (the service manager a stand-in that records
+  // its calls, none running here); then the task's automatic slot made "Daily at
+  // selected time" with its time a few seconds ahead, which korvane -auto, staying in
+  // the notification area, runs when it comes.
+  void ScheduleTheTask(const QString& home, const QString& dest) {
+    const QString task = home + "/Documents/Korvane/journey.buj";
+    const QString log = Path("anna/config/Korvane6/Korvane.log");
+    WriteFile(Path("bin/systemctl"),
+              "#!/bin/sh\n"
+              "echo \"$*\" >> \"$(dirname \"$0\")/calls.log\"\n"
+              "if [ \"$2\" = is-system-running ]; then echo running; fi\n"
+              "exit 0\n");
+    QFile::setPermissions(Path("bin/systemctl"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess korvane;
+    QProcessEnvironment env = Session("anna");
+    env.insert("PATH", Path("bin") + ":" + env.value("PATH"));
+    korvane.setProcessEnvironment(env);
+    korvane.start(QStringLiteral(KORVANE_EXE), QStringList());
+    ASSERT_TRUE(korvane.waitForStarted());
+    const QString main = Await(korvane, "Control Panel");
+    ASSERT_FALSE(main.isEmpty()) << korvane.readAllStandardError().data();
+    // The task list's "Task Scheduler" for its task: the name proposed, then the wizard's
+    // proposals as they are, "Next" on every page and "Done".
+    Press(korvane, main, {"alt+k"});
+    const QString name = Await(korvane, "^Backup$");
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_TRUE(Dismiss(korvane, name, "Return"));
+    const QString wizard = Await(korvane, "Scheduled Task Wizard");
+    ASSERT_FALSE(wizard.isEmpty());
+    Picture("04-scheduled-task-wizard");
+    for (int round = 0; round < 300 && Windows(korvane).contains(wizard); ++round) {
+      if (Activate(korvane, wizard)) XdoTool(m_display, {"key", "--clearmodifiers", "Return"});
+      korvane.waitForFinished(300);
+    }
+    ASSERT_FALSE(Windows(korvane).contains(wizard));
+    // The timer is started last: then the definition and the units are complete.
+    for (int round = 0; round < 600 && !ReadFile(Path("bin/calls.log")).contains("enable --now") &&
+                        korvane.state() == QProcess::Running;
+         ++round)
+      korvane.waitForFinished(200);
+    // The page "Task Scheduler" lists it.
+    Press(korvane, main, {"alt+h"});
+    Picture("04-scheduler-page");
+    EXPECT_EQ(CloseBy(korvane, main, "Escape"), 0);
+    const QString units = Path("anna/config/systemd/user");
+    const QStringList timers = QDir(units).entryList({"korvane-task@*.timer"}, QDir::Files);
+    ASSERT_EQ(timers.size(), 1) << FilesBelow(Path("anna/config")).join(' ').toStdString();
+    EXPECT_TRUE(
+        ReadFile(Path("bin/calls.log")).contains("--user enable --now " + timers[0].toUtf8()))
+        << ReadFile(Path("bin/calls.log")).data();
+    EXPECT_TRUE(ReadFile(units + "/" + timers[0]).contains("OnCalendar="));
+    const QByteArray service = ReadFile(units + "/korvane-task@.service");
+    EXPECT_TRUE(service.contains("ExecStart=")) << service.data();
+    if (QStandardPaths::findExecutable("systemd-analyze").isEmpty()) {
+      std::printf("systemd-analyze is not installed: the units are not verified\n");
+    } else {
+      // The instance of the template that the timer starts, beside it, as the service
+      // manager finds them in the user's unit folder.
+      QProcess verify;
+      verify.setProcessEnvironment(Session("anna"));
+      verify.setWorkingDirectory(units);
+      verify.start("systemd-analyze", {"verify", "--user", units + "/" + timers[0]});
+      ASSERT_TRUE(verify.waitForFinished(120000));
+      EXPECT_EQ(verify.exitCode(), 0)
+          << verify.readAllStandardOutput().data() << verify.readAllStandardError().data();
+    }
+
+    // The automatic slot that the wizard of the first start made, now due a few seconds
+    // from now; a picture changed for it to copy.
+    // A start that comes after that time (a slow start on a busy machine) runs the missed
+    // slot at once (every weekday, with "run if missed").
+    const QDateTime due = QDateTime::currentDateTime().addSecs(30);
+    SetSettings("anna", "AutoTask0",
+                {{"Mode", "3"},
+                 {"WeekDay", QString::number(127 | 256 | 512)},
+                 {"BackupDate", QString::number(QDate(1899, 12, 30).daysTo(due.date()) + 693594)},
+                 {"BackupTime", QString::number(due.time().msecsSinceStartOfDay())}});
+    if (HasFatalFailure()) return;
+    WriteFile(home + "/Pictures/holiday/img001.raw", RandomBytes(512 * 1024));
+    const QMap<QString, QString> before = Stamps(dest);
+    const int runs = RunsLogged(log);
+    const qsizetype logged = ReadFile(log).size();
+    QProcess background;
+    Start(background, QStringLiteral(KORVANE_EXE), "anna", {"-auto"});
+    EXPECT_FALSE(TrayIcon(background, m_display).isEmpty()) << "no icon in the notification area";
+    Picture("04-waiting-in-tray");
+    for (int round = 0;
+         round < 1500 && RunsLogged(log) == runs && background.state() == QProcess::Running;
+         ++round)
+      background.waitForFinished(200);
+    ASSERT_EQ(background.state(), QProcess::Running) << background.readAllStandardError().data();
+    ::kill(static_cast<pid_t>(background.processId()), SIGTERM);
+    EXPECT_EQ(Finish(background), 0) << background.readAllStandardError().data();
+    m_errors += background.readAllStandardError();
+    const QString ran = LoggedSince(log, logged);
+    EXPECT_EQ(RunsLogged(log), runs + 1) << ran.toStdString();
+    EXPECT_TRUE(ran.contains(QStringLiteral("Status: OK"))) << ran.toStdString();
+    EXPECT_TRUE(ran.contains(QStringLiteral("Backup: 1 of %1 files copied").arg(kPictures + 1)))
+        << ran.toStdString();
+    EXPECT_EQ(Written(before, Stamps(dest)),
+              QStringList({"Drv" + home + "/Pictures/holiday/img001.raw.gze"}));
+    // The slot starts at log-on again, as the first start made it: no later start of
+    // the day finds it due.
+    SetSettings("anna", "AutoTask0", {{"Mode", "1"}});
   }
 
   // A picture of the whole screen in the gallery folder.
@@ -359,6 +674,9 @@ TEST_F(DesktopJourney, ADayWithTheSuiteOnADesktop) {
       QString::fromUtf8(ReadFile(Path("anna/config/autostart/korvane.desktop")));
   EXPECT_TRUE(autostart.contains(QStringLiteral("Exec=" KORVANE_EXE " -auto")))
       << autostart.toStdString() << FilesBelow(Path("anna/config")).join(' ').toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(EditTheTask(home, dest));
+  ASSERT_NO_FATAL_FAILURE(ScheduleTheTask(home, dest));
 
   // 5. kvrestore restores the whole backup folder into a new folder.
   QProcess kvrestore;
