@@ -1035,18 +1035,21 @@ TEST_F(MainFormTest, ComingToTheFrontBringsAnOpenProgressWindowAlong) {
   TZeigFortschritt progress;
   progress.ShowProgress(nullptr, "daily", "Daily", "/media/bk/a", {}, 0, 0, false);
   QWidget other;
+  other.show();
   TRaiseCounter raises;
   progress.installEventFilter(&raises);
-  ASSERT_TRUE(ActivateWindow(other));
+  // The activation is set here rather than asked of the X server, whose focus events
+  // of the windows just shown may come late and take it back.
+  QApplication::setActiveWindow(&other);
   raises.count = 0;
-  ASSERT_TRUE(ActivateWindow(form));
+  QApplication::setActiveWindow(&form);
   EXPECT_GE(raises.count, 1);
   EXPECT_TRUE(progress.isVisible());
 
   progress.CloseProgress();
-  ASSERT_TRUE(ActivateWindow(other));
+  QApplication::setActiveWindow(&other);
   raises.count = 0;
-  ASSERT_TRUE(ActivateWindow(form));
+  QApplication::setActiveWindow(&form);
   EXPECT_EQ(raises.count, 0);
   EXPECT_FALSE(progress.isVisible());
 }
