@@ -4,11 +4,14 @@
 #include <QStandardPaths>
 
 #include "app/app_editor_host.h"
+#include "app/app_log.h"
+#include "app/task_list_rules.h"
 #include "editor/editor_entry.h"
 #include "editor/editor_settings.h"
 #include "editor/source_entries.h"
 #include "foundation/file_alt_streams.h"
 #include "foundation/mem_ini_file.h"
+#include "foundation/stored_history.h"
 #include "foundation/system_services.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
@@ -116,6 +119,26 @@ QString RunTaskEditor(const QString& taskPath, int page, const QString& dir, TPr
   SaveEditorSettings(ini, editorSettings);
   ini.UpdateFile();
   return result;
+}
+
+void AddTasksToEditorHistory(const QStringList& tasks, const QString& taskFolder,
+                             const QString& iniName) {
+  const QString section = QStringLiteral("RecentBuTasks");
+  try {
+    TMemIniFile ini(iniName);
+    QStringList history;
+    LoadHistory(ini, section, QString(), false, TEditorSettings::kMaxRecentTasks, history);
+    for (const QString& task : tasks) {
+      const QString name = TaskListName(task, taskFolder);
+      history.removeAll(name);
+      history.prepend(name);
+    }
+    SaveHistory(ini, section, QString(), false, TEditorSettings::kMaxRecentTasks, history, true);
+    ini.UpdateFile();
+  } catch (const std::exception& e) {
+    // The history is a convenience: the start goes on without it.
+    qCWarning(lcApp) << "editor history not written:" << e.what();
+  }
 }
 
 int RunEditStart(const QString& taskArg, TProgramState& state, TGlobalSettings& settings,

@@ -5,6 +5,7 @@
 // written back after. Without a window to show it in (no display) -edit says so in one
 // line and ends with exit code 1, the task file untouched. Main thread.
 #include <QString>
+#include <QStringList>
 
 #include "app/global_settings.h"
 
@@ -32,6 +33,14 @@ struct TEditorFrame {
 // when it exists after the window closed, else empty.
 QString RunTaskEditor(const QString& taskPath, int page, const QString& dir, TProgramState& state,
                       TGlobalSettings& settings, const QString& iniName, const TEditorFrame& frame);
+
+// Puts the task files at the top of the editor's list of recently opened tasks in the
+// settings file iniName, one after the other (the last of tasks ends at the top), each
+// named relative to taskFolder when it lies there and listed once: tasks started from
+// the main window are at hand when the editor opens next. The list keeps its most
+// recent 25 entries. A file that cannot be written keeps its old list.
+void AddTasksToEditorHistory(const QStringList& tasks, const QString& taskFolder,
+                             const QString& iniName);
 
 // Opens taskArg (a bare name lies in the task folder) in the frame's window. The exit
 // code: 0 once the window was closed, 1 when there is no window.

@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include "app/backup_task_info.h"
+#include "app/main_window_activation.h"
 #include "app/printer_start.h"
 #include "app/sibling_programs.h"
 #include "app/task_list_rules.h"
@@ -30,6 +31,35 @@ QString TextOf(const TTaskList& list) {
   for (const TTaskListEntry& e : list)
     words << (e.marked ? QStringLiteral("#") : QString()) + e.name;
   return words.join(u' ');
+}
+
+TEST(MainWindowActivationTest, TheProgressWindowComesForwardAndSaysWhereItIsOnAnotherScreen) {
+  struct Case {
+    bool visible, running, mouseInside, otherScreen;
+    bool raise;
+    const char* hint;
+  } const cases[] = {
+      {false, true, true, true, false, ""},
+      {true, true, false, true, true, ""},
+      {true, true, true, false, true, ""},
+      {true, true, true, true, true, "Korvane\r\nDaily is currently running!"},
+      {true, false, true, true, true,
+       "Korvane\r\nDaily has finished!\r\nPlease close the status window!"},
+      {true, false, false, false, true, ""},
+  };
+  for (const Case& c : cases) {
+    TActivationView view;
+    view.progressVisible = c.visible;
+    view.progressRunning = c.running;
+    view.mouseInside = c.mouseInside;
+    view.otherScreen = c.otherScreen;
+    view.title = QStringLiteral("Korvane");
+    view.description = QStringLiteral("Daily");
+    const TActivationAnswer answer = MainWindowActivated(view);
+    SCOPED_TRACE(testing::Message() << c.visible << c.running << c.mouseInside << c.otherScreen);
+    EXPECT_EQ(answer.raiseProgress, c.raise);
+    EXPECT_EQ(answer.hint, QString::fromLatin1(c.hint));
+  }
 }
 
 TEST(TaskListRulesTest, AddPutsNewNamesAtIndexAndMovesListedOnesOnlyToTheTop) {
@@ -96,6 +126,34 @@ TEST(TaskListRulesTest, RemovalNamesTheEntryThatTakesThePlace) {
     EXPECT_EQ(RemoveTaskEntries(list, c.rows), c.next);
     EXPECT_EQ(TextOf(list), c.after);
   }
+}
+
+TEST(TaskListRulesTest, AToolListKeepsItsFirstTasksWithoutCommentsOrRepeats) {
+  struct Case {
+    const char* list;
+    const char* after;
+    bool changed;
+  } const cases[] = {
+      {"a b c", "a b c", false},
+      {"", "", false},
+      {"#x a #y b", "a b", true},
+      {"a b a A", "a b A", true},  // the later "a" goes; "A" is another file
+  };
+  for (const Case& c : cases) {
+    TTaskList list = ListOf(c.list);
+    EXPECT_EQ(CutToolTaskList(list), c.changed) << c.list;
+    EXPECT_EQ(TextOf(list), c.after) << c.list;
+  }
+  // Thirty tasks with a comment line among the first ones: the first 25 tasks stay.
+  TTaskList thirty;
+  QStringList first;
+  for (int i = 0; i < 30; ++i) {
+    if (i == 3) thirty.append({QStringLiteral("==> group"), true});
+    thirty.append({QStringLiteral("t%1.rsj").arg(i), false});
+    if (i < kToolHistoryLength) first << QStringLiteral("t%1.rsj").arg(i);
+  }
+  EXPECT_TRUE(CutToolTaskList(thirty));
+  EXPECT_EQ(TextOf(thirty), first.join(u' '));
 }
 
 TEST(TaskListRulesTest, ListNamesAndProblemsOfTaskFiles) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 #include "app/tool_task_info.h"
 #include "foundation/path_utils.h"
@@ -131,4 +132,18 @@ QStringList TaskNamesOf(const TTaskList& list) {
   for (const TTaskListEntry& entry : list)
     if (!entry.marked) names << entry.name;
   return names;
+}
+
+bool CutToolTaskList(TTaskList& list) {
+  TTaskList kept;
+  QStringList names;
+  for (const TTaskListEntry& entry : list) {
+    if (kept.size() == kToolHistoryLength) break;
+    if (entry.marked || names.contains(entry.name)) continue;
+    kept << entry;
+    names << entry.name;
+  }
+  if (kept == list) return false;
+  list = std::move(kept);
+  return true;
 }

@@ -39,6 +39,11 @@ int RemoveTaskEntries(TTaskList& list, const QList<int>& rows);
 inline constexpr int kToolHistoryLength = 25;
 // The list texts of the entries that are not comment lines, in their order.
 QStringList TaskNamesOf(const TTaskList& list);
+// A restore, verify or clean-up list as its tools page shows it: its first
+// kToolHistoryLength tasks in their order, without comment lines and without a later
+// repeat of a listed name (compared exactly). The tray's history of the kind is made
+// from the same list, so both show the same tasks. True when the list changed.
+bool CutToolTaskList(TTaskList& list);
 
 // The row of the first entry that is not a comment, or -1.
 int FirstTaskRow(const TTaskList& list);

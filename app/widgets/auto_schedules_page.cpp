@@ -257,6 +257,10 @@ void TAutoSchedulesPage::ShowAutoBackups(int slot) {
   UpdateButtonHints();
 }
 
+void TAutoSchedulesPage::ShowTaskAutoBackups(const QString& task) {
+  ShowAutoBackups(qMax(0, m_slots->AutoTaskIndexOf(task)));
+}
+
 void TAutoSchedulesPage::SlotClicked(int index) {
   StoreAutoTask(m_slots->AutoTaskNr());
   UpdateFlags();

@@ -32,6 +32,9 @@ class TAutoSchedulesPage final : public QWidget {
 
   // Shows the page on slot (the current one, or the first, when slot < 0).
   void ShowAutoBackups(int slot);
+  // Shows the page on the first slot that runs task (a path), the first slot when none
+  // does: the page button opens on the schedule of the task the user is working on.
+  void ShowTaskAutoBackups(const QString& task);
   // Shows slot index (nothing for index < 0).
   void ShowAutoTask(int index);
   // Stores the page into slot index (nothing for index < 0) and writes the settings.

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "app/edit_start.h"
 #include "app/parallel_runs.h"
 #include "app/task_list_rules.h"
 #include "app/widgets/task_list_model.h"
@@ -434,6 +435,7 @@ void TBackupTaskPage::StartTasks() {
     NewTask();
     return;
   }
+  AddTasksToEditorHistory(SelectedTasks(), TaskFolder(), m_services.context.settings.IniName);
   // A supervisor of tasks run side by side stays while its children run.
   const bool supervising = m_parallel && m_parallel->Running();
   if (!supervising) m_parallel.reset();

@@ -38,6 +38,7 @@
 #include "app/widgets/settings_transfer.h"
 #include "app/widgets/tools_page.h"
 #include "app/widgets/update_checks.h"
+#include "app/widgets/window_activation.h"
 #include "editor/widgets/backup_form.h"
 #include "foundation/help_file.h"
 #include "foundation/language_list.h"
@@ -586,7 +587,7 @@ void TBuMainForm::SelectMainPage(TPage page) {
       break;
     case kSchedules:
       SetTitle(Tr("Backup schedules") + QStringLiteral(" (") + Tr("Automatic backups") + u')', 1);
-      m_auto->ShowAutoBackups(-1);
+      m_auto->ShowTaskAutoBackups(m_context.settings.CurrentTask);
       break;
     case kScheduler:
       break;
@@ -896,4 +897,9 @@ void TBuMainForm::SetLanguage(const QString& code) {
     SelectMainPage(page);
   m_routes.UpdateLanguage();
   Q_EMIT languageChanged();
+}
+
+void TBuMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) BringProgressAlong(*this);
 }

@@ -89,6 +89,9 @@ class TBuMainForm final : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Coming to the front brings an open progress window with it (see
+  // app/main_window_activation.h).
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildUi();

@@ -49,8 +49,10 @@
 #include "app/widgets/window_routes.h"
 #include "editor/widgets/backup_form.h"
 #include "foundation/desktop_shortcut.h"
+#include "foundation/mem_ini_file.h"
 #include "foundation/process_execution.h"
 #include "foundation/shell_folders.h"
+#include "foundation/stored_history.h"
 #include "foundation/system_services.h"
 #include "foundation/task_placeholders.h"
 #include "platform/mount_changes.h"
@@ -62,6 +64,7 @@
 #include "ui/tray_rules.h"
 #include "ui/widgets/file_choice.h"
 #include "ui/widgets/lamp.h"
+#include "ui/widgets/progress_window.h"
 #include "ui/widgets/testing/run_script.h"
 #include "winsched/task_store.h"
 #include "winsched/testing/fake_password_checker.h"
@@ -928,6 +931,127 @@ TEST_F(MainFormTest, TheEditorsScheduleEditShowsTheSchedulePageOnItsSlot) {
   EXPECT_EQ(form.CurrentPage(), TBuMainForm::kSchedules);
   EXPECT_EQ(Child<TAutoSchedulesPage>(form).SlotsForTests().AutoTaskNr(), 2);
   EXPECT_TRUE(world.routes.calls.isEmpty()) << world.routes.calls.join('\n').toStdString();
+}
+
+// The page button and the menu item open the schedules on the first slot of the current
+// task, whatever slot was shown before; a task without a slot opens on the first slot.
+TEST_F(MainFormTest, TheSchedulesPageOpensOnTheCurrentTasksFirstSlot) {
+  world.settings.AutoTasks[3] = TAutoTask(world.Tasks() + "a.buj");
+  world.settings.AutoTasks[7] = TAutoTask(world.Tasks() + "a.buj");
+  TBuMainForm& form = world.Form();
+  const auto shown = [&] { return Child<TAutoSchedulesPage>(form).SlotsForTests().AutoTaskNr(); };
+  QAction& menuItem = Action(Child<QMenu>(form, "pmMain"), "pmiTimeSchedules");
+  auto& pageButton = Child<QToolButton>(form, "sbAuto");
+  form.ShowSchedules(5);
+  form.SelectMainPage(TBuMainForm::kBackup);
+  pageButton.click();
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kSchedules);
+  EXPECT_EQ(shown(), 3);
+  form.ShowSchedules(5);
+  menuItem.trigger();
+  EXPECT_EQ(shown(), 3);
+
+  form.SelectMainPage(TBuMainForm::kBackup);
+  Select("lbMyBackups", {1});
+  ASSERT_EQ(world.settings.CurrentTask, world.Tasks() + "b.buj");
+  form.ShowSchedules(5);
+  pageButton.click();
+  EXPECT_EQ(shown(), 0);
+}
+
+// Thirty restore tasks and a comment line in the settings file: the first showing of the
+// restore sub-page lists the first 25 tasks, and so does the file from then on.
+TEST_F(MainFormTest, AToolListShowsAndKeepsItsFirstTasksOnly) {
+  TTaskList restores;
+  QStringList first;
+  for (int i = 0; i < 30; ++i) {
+    if (i == 2) restores.append({QStringLiteral("==> old ones"), true});
+    restores.append({QStringLiteral("r%1.rsj").arg(i), false});
+    world.Write(QStringLiteral("r%1.rsj").arg(i), "[Restore]\nSource=/media/bk/a\n");
+    if (i < 25) first << QStringLiteral("r%1.rsj").arg(i);
+  }
+  world.settings.RestoreList = restores;
+  world.settings.SaveToIni();
+  TBuMainForm& form = world.Form();
+  form.ShowTools(0);
+  QStringList shown;
+  const QAbstractItemModel& model = *List("lbMyRestores").model();
+  for (int row = 0; row < model.rowCount(); ++row) shown << model.index(row, 0).data().toString();
+  EXPECT_EQ(shown, first);
+  TProgramState other;
+  TGlobalSettings again(other);
+  again.LoadFromIni(world.settings.IniName);
+  EXPECT_EQ(Names(again.RestoreList), first);
+}
+
+// "Start backup" puts the selected tasks at the top of the editor's recently opened
+// tasks, each once, also when the choice of how to run several is cancelled; the list
+// survives the main window's own saving of the settings file.
+TEST_F(MainFormTest, StartedTasksGoToTheTopOfTheEditorsHistory) {
+  {
+    TMemIniFile ini(world.settings.IniName);
+    SaveHistory(ini, "RecentBuTasks", QString(), false, 25, {"sub/c.buj", "b.buj", "/x/y.buj"},
+                true);
+    ini.UpdateFile();
+  }
+  const auto history = [&] {
+    QStringList list;
+    LoadHistory(TMemIniFile(world.settings.IniName), "RecentBuTasks", QString(), false, 25, list);
+    return list;
+  };
+  world.Form();
+  TScript script;
+  script.Answer([](QWidget& d) { Press(d, "Cancel"); });
+  Select("lbMyBackups", {0, 1, 2});  // a.buj, b and a comment line
+  Button("bbBuStart").click();
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_TRUE(world.jobs.calls.isEmpty());
+  world.settings.SaveToIni();
+  EXPECT_EQ(history(), QStringList({"b.buj", "a.buj", "sub/c.buj", "/x/y.buj"}));
+
+  Select("lbMyBackups", {3});
+  Button("bbBuStart").click();
+  EXPECT_EQ(world.jobs.calls, QStringList{"backup 0 0 " + world.Tasks() + "sub/c.buj"});
+  EXPECT_EQ(history(), QStringList({"sub/c.buj", "b.buj", "a.buj", "/x/y.buj"}));
+}
+
+// Counts the raises of the window it watches.
+class TRaiseCounter final : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ZOrderChange) ++count;
+    return false;
+  }
+};
+
+// Coming to the front, the main window brings an open progress window with it, so that
+// a run does not hide behind it; a closed one stays closed. (The hint of a progress
+// window on another monitor needs a second screen: its rule has a table of its own.)
+TEST_F(MainFormTest, ComingToTheFrontBringsAnOpenProgressWindowAlong) {
+  TBuMainForm& form = world.Form();
+  TZeigFortschritt progress;
+  progress.ShowProgress(nullptr, "daily", "Daily", "/media/bk/a", {}, 0, 0, false);
+  QWidget other;
+  other.show();
+  TRaiseCounter raises;
+  progress.installEventFilter(&raises);
+  // The activation is set here rather than asked of the X server, whose focus events
+  // of the windows just shown may come late and take it back.
+  QApplication::setActiveWindow(&other);
+  raises.count = 0;
+  QApplication::setActiveWindow(&form);
+  EXPECT_GE(raises.count, 1);
+  EXPECT_TRUE(progress.isVisible());
+
+  progress.CloseProgress();
+  QApplication::setActiveWindow(&other);
+  raises.count = 0;
+  QApplication::setActiveWindow(&form);
+  EXPECT_EQ(raises.count, 0);
+  EXPECT_FALSE(progress.isVisible());
 }
 
 // The window's keys pressed as a user does: each reaches its action on its page and

@@ -190,6 +190,10 @@ void TToolTaskPanel::ShowInfo(const QString& path) {
 
 bool TToolTaskPanel::Refresh() {
   TTaskList& list = List();
+  if (CutToolTaskList(list)) {
+    m_model->Reload();
+    m_services.save();
+  }
   int row = RowOfTask(list, Current(), TaskFolder());
   if (row < 0) row = list.isEmpty() ? -1 : 0;
   if (row < 0) {

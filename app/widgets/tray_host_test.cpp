@@ -315,7 +315,8 @@ TEST_F(TrayHostTest, ToolMenusListThePagesTasksAndDropThoseThatAreGone) {
   choose("2 gone && lost.rsj");
   EXPECT_TRUE(missing.answered);
   EXPECT_EQ(error, "File\n\"" + state.TaskFolder + "gone & lost.rsj\"\nnot found!");
-  EXPECT_EQ(settings.RestoreList, TTaskList({{"weekly.rsj", false}, {"Comment", true}}));
+  // The sub-page shown again after the removal keeps no comment line.
+  EXPECT_EQ(settings.RestoreList, TTaskList({{"weekly.rsj", false}}));
   EXPECT_EQ(Saved().RestoreList, settings.RestoreList);
   EXPECT_EQ(texts("itRestore"), QStringList({open, "1 weekly.rsj"}));
   EXPECT_EQ(informed.size(), 1);

@@ -40,13 +40,6 @@ QPoint LogPanelCorner() {
   return panel && panel->isVisible() ? BottomLeftPos(*panel) : DefaultPos;
 }
 
-// The progress window of the program's runs, made once at its start; null without one.
-TZeigFortschritt* ProgressWindow() {
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (auto* progress = qobject_cast<TZeigFortschritt*>(window)) return progress;
-  return nullptr;
-}
-
 // The editor's task commands on a draft of their own, for the commands the main window
 // borrows from the editor; their questions and messages open over the active window.
 struct TBorrowedEditor {

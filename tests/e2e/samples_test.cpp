@@ -1,6 +1,7 @@
 // The annotated tasks of samples/ run as a user would run them, with only their
-// @SOURCE@, @DEST@ and @LOG@ values filled in; and the README's lines that try every
-// sample, run as they stand.
+// @SOURCE@, @DEST@ and @LOG@ values filled in; the README's lines that try every
+// sample and those that run backups from a terminal, run as they stand; and every
+// file, folder, script and bench of the repository that the README names is there.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,13 +9,17 @@
 
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 #include "tests/e2e/korvane_run.h"
 
 namespace {
@@ -88,6 +93,14 @@ class ReadmeSamples : public KorvaneRun {
     env.insert("PATH",
                QFileInfo(QStringLiteral(KORVANE_EXE)).absolutePath() + ":" + env.value("PATH"));
     return env;
+  }
+  // The shell lines of the README's first code block after heading.
+  static QString ReadmeBlock(const QString& heading) {
+    const QString text = QString::fromUtf8(ReadFile(QStringLiteral(KV_SOURCE_DIR "/README.md")));
+    const qsizetype at = text.indexOf(heading);
+    const qsizetype begin = text.indexOf("```sh\n", at), end = text.indexOf("\n```", begin);
+    if (at < 0 || begin < 0 || end < 0) return QString();
+    return text.mid(begin + 6, end - begin - 6);
   }
   // The shell lines between the README's sample marks.
   static QString ReadmeLines() {
@@ -167,6 +180,132 @@ TEST_F(ReadmeSamples, EveryLineRunsItsSample) {
   ASSERT_TRUE(kvmon.waitForFinished(60000));
   EXPECT_EQ(kvmon.exitCode(), 0) << kvmon.readAllStandardError().toStdString();
   EXPECT_EQ(ReadFile(Try("backup/new0.txt")), "new");
+}
+
+// The README's block "Running a backup from a terminal" as it stands, in a home with
+// the tasks its lines name: the task file ~/tasks/daily.buj, sub/daily.buj in the
+// current folder, daily, a and b in the task folder, and the tool tasks in ~/tasks.
+// Without a display each line runs its task (-restore too) and ends with 0.
+TEST_F(ReadmeSamples, TheTerminalLinesRunAsTheyStand) {
+  const QString lines = ReadmeBlock("## Running a backup from a terminal");
+  ASSERT_TRUE(lines.contains("korvane -auto")) << lines.toStdString();
+  const QString home = Path("home");
+  WriteFile(Path("data/readme.txt"), "read me\n");
+  const auto fill = [&](const char* sample, const QString& to, const QString& dest) {
+    QString text = QString::fromUtf8(ReadFile(QStringLiteral(KV_SOURCE_DIR "/samples/") + sample));
+    ASSERT_FALSE(text.isEmpty()) << sample;
+    text.replace("@SOURCE@", Path("data"))
+        .replace("@DEST@", Path(dest))
+        .replace("@RESTORE@", Path("restored"))
+        .replace("@LOG@", to + ".log");
+    WriteFile(to, text.toUtf8());
+  };
+  const QString taskFolder = home + "/Documents/Korvane/";
+  fill("plain-copy.buj", home + "/tasks/daily.buj", "backup");
+  fill("plain-copy.buj", Path("work/sub/daily.buj"), "sub-backup");
+  fill("incremental.buj", taskFolder + "daily.buj", "incremental");
+  fill("plain-copy.buj", taskFolder + "a.buj", "a");
+  fill("plain-copy.buj", taskFolder + "b.buj", "b");
+  fill("restore.rsj", home + "/tasks/back.rsj", "backup");
+  fill("verify.vfj", home + "/tasks/check.vfj", "backup");
+  fill("cleanup.cuj", home + "/tasks/old.cuj", "backup");
+
+  QProcess shell;
+  shell.setProcessEnvironment(UserEnvironment());
+  shell.setWorkingDirectory(Path("work"));
+  shell.start("bash", {"-e", "-c", lines});
+  ASSERT_TRUE(shell.waitForFinished(600000));
+  const QString out = QString::fromUtf8(shell.readAllStandardOutput());
+  ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+
+  for (const char* copy : {"backup", "sub-backup", "restored", "a", "b"})
+    EXPECT_EQ(ReadFile(Path(copy + QStringLiteral("/readme.txt"))), "read me\n") << copy;
+  EXPECT_FALSE(QDir(Path("incremental")).isEmpty());
+  // -showlog printed the log of ~/tasks/daily.buj.
+  EXPECT_THAT(out.toStdString(), testing::HasSubstr("Status: OK"));
+  EXPECT_THAT(QString::fromUtf8(ReadFile(home + "/tasks/check.vfj.log")).toStdString(),
+              testing::HasSubstr("Verified: "));
+  EXPECT_TRUE(QFileInfo::exists(home + "/tasks/old.cuj.log"));
+}
+
+// The repository paths in a README text that are not there, relative to root: every
+// word in backquotes or in a code block that begins with one of root's folders and a
+// "/" (a "*" in it as a file pattern), every script and bench named that cannot be
+// run, and every file name of the layout table (`copy_format.h`, `task_rules.*`,
+// `selection_*`) that none of its row's folders holds. named receives what was checked.
+QStringList MissingReadmePaths(const QString& text, const QString& root, QStringList& named) {
+  QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  folders.removeAll("build");  // what a build writes, not what the repository holds
+  const QRegularExpression repoPath("^(" + folders.join('|') + ")/[A-Za-z0-9_./*@-]*$");
+  const QRegularExpression fileName(R"(^[A-Za-z0-9_]+(\*|\.\*|\.[A-Za-z0-9]+)$)");
+  const QRegularExpression quoted("`([^`]+)`");
+  const auto there = [&](const QString& folder, const QString& name) {
+    if (!name.contains('*')) return QFileInfo::exists(root + '/' + folder + name);
+    const QFileInfo pattern(root + '/' + folder + name);
+    return !QDir(pattern.path()).entryList({pattern.fileName()}).isEmpty();
+  };
+  QStringList missing;
+  const auto check = [&](const QString& folder, const QString& name) {
+    named << folder + name;
+    const QFileInfo file(root + '/' + folder + name);
+    const bool runnable = !file.isFile() ||
+                          !(name.startsWith("scripts/") || name.startsWith("bench/")) ||
+                          file.isExecutable();
+    if (!there(folder, name) || !runnable) missing << folder + name;
+  };
+  bool inCode = false;
+  for (const QString& line : text.split('\n')) {
+    if (line.startsWith("```")) inCode = !inCode;
+    QStringList words;
+    for (auto m = quoted.globalMatch(line); m.hasNext();) words << m.next().captured(1);
+    if (inCode) words << line;
+    for (const QString& phrase : words)
+      for (QString word : phrase.split(' ', Qt::SkipEmptyParts)) {
+        word.remove(QRegularExpression("^[(\"]+|[),;:\"]+$"));
+        if (repoPath.match(word).hasMatch()) check(QString(), word);
+      }
+    // A row of the layout table: the folders of its first cell hold its file names.
+    const QStringList cells = line.split('|');
+    if (!line.startsWith("| `") || cells.size() < 4) continue;
+    QStringList rowFolders;
+    for (auto m = quoted.globalMatch(cells[1]); m.hasNext();) rowFolders << m.next().captured(1);
+    for (auto m = quoted.globalMatch(cells[2]); m.hasNext();) {
+      const QString name = m.next().captured(1);
+      if (!fileName.match(name).hasMatch()) continue;
+      const bool anywhere = std::any_of(rowFolders.begin(), rowFolders.end(),
+                                        [&](const QString& f) { return there(f, name); });
+      named << name;
+      if (!anywhere) missing << rowFolders.join(',') + ' ' + name;
+    }
+  }
+  return missing;
+}
+
+TEST(Readme, EveryPathOfTheRepositoryItNamesIsThere) {
+  QStringList named;
+  QFile file(QStringLiteral(KV_SOURCE_DIR "/README.md"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString readme = QString::fromUtf8(file.readAll());
+  EXPECT_EQ(MissingReadmePaths(readme, KV_SOURCE_DIR, named).join(u'\n').toStdString(), "");
+  for (const char* name : {"scripts/run", "scripts/gallery", "bench/tiny_files",
+                           "samples/backup-source", "app/widgets/module/", "sync_folder_pass.h"})
+    EXPECT_TRUE(named.contains(name)) << name;
+  // What is said only once: the suite's one section of what it does not do.
+  EXPECT_EQ(readme.count("\n## What Korvane does not do"), 1);
+
+  // A name that is not there, a script that cannot be run, a layout row's missing file.
+  TScratchDir scratch;
+  const QString root = scratch.Path("repo");
+  QDir().mkpath(root + "/scripts");
+  QDir().mkpath(root + "/task");
+  QFile(root + "/scripts/plain").open(QIODevice::WriteOnly);
+  QFile(root + "/task/task_file.cpp").open(QIODevice::WriteOnly);
+  const QString text =
+      "Run `scripts/plain` or `scripts/gone`.\n```sh\nscripts/gone --fast\n```\n"
+      "| `task/` | the file (`task_file.*`), rules (`task_rules.*`) |\n";
+  QStringList some;
+  EXPECT_EQ(MissingReadmePaths(text, root, some).join(u'|').toStdString(),
+            "scripts/plain|scripts/gone|scripts/gone|task/ task_rules.*");
 }
 
 }  // namespace

@@ -76,6 +76,12 @@ QPoint ChildInstancePosition(int n, const QRect& workArea, const QSize& window) 
           workArea.top() + ((n - 1) % rows) * (window.height() + 10) + 10};
 }
 
+TZeigFortschritt* ProgressWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* progress = qobject_cast<TZeigFortschritt*>(window)) return progress;
+  return nullptr;
+}
+
 TZeigFortschritt::TZeigFortschritt(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("ZeigFortschritt"));
   auto* layout = new QVBoxLayout(this);

@@ -157,3 +157,6 @@ class TZeigFortschritt final : public QWidget {
 // tiled column by column in workArea; at least one row even when the window is higher
 // than the work area.
 QPoint ChildInstancePosition(int n, const QRect& workArea, const QSize& window);
+
+// The progress window of the program's runs, made once at its start; null without one.
+TZeigFortschritt* ProgressWindow();
