@@ -48,6 +48,15 @@ QString LabelTexts(QWidget& dialog) {
   return texts.join(u'|');
 }
 
+// Runs the event loop until done answers true; false when it never does.
+bool Eventually(const std::function<bool()>& done) {
+  for (int round = 0; round < 3000; ++round) {
+    if (done()) return true;
+    QTest::qWait(10);
+  }
+  return done();
+}
+
 // Types password into the password dialog and confirms it.
 TDialogAction TypePassword(const QString& password, QStringList* prompts = nullptr) {
   return [password, prompts](QWidget& d) {
@@ -155,11 +164,10 @@ TEST_F(ToolWindows, RestoreOfEncryptedFilesAsksRefusesAWrongPasswordAndRestoresT
   QString hint;
   script.Answer([&](QWidget& d) {
     confirmTitle = d.windowTitle();
-    hint = d.findChild<QTreeView*>(QStringLiteral("lvFiles"))
-               ->model()
-               ->index(0, 0)
-               .data(kRowHintRole)
-               .toString();
+    // The rows come as the scan finds them.
+    const QAbstractItemModel* rows = d.findChild<QTreeView*>(QStringLiteral("lvFiles"))->model();
+    ASSERT_TRUE(Eventually([rows] { return rows->rowCount() > 0; }));
+    hint = rows->index(0, 0).data(kRowHintRole).toString();
     Press(d, "Yes");
   });
   script.Answer(TypePassword("wrong", &prompts));
@@ -353,15 +361,6 @@ TEST_F(ToolWindows, NoWhileARestoreScansRestoresNothing) {
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_TRUE(QDir(Path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
   EXPECT_TRUE(LogOf("n.rsj").contains("==> Canceled by user")) << LogOf("n.rsj").toStdString();
-}
-
-// Runs the event loop until done answers true; false when it never does.
-bool Eventually(const std::function<bool()>& done) {
-  for (int round = 0; round < 3000; ++round) {
-    if (done()) return true;
-    QTest::qWait(10);
-  }
-  return done();
 }
 
 // A scan for the window: the root folder with a.txt, then, once the test says go,
