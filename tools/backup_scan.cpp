@@ -61,16 +61,19 @@ void TBackupScan::ScanBackupDir(const QString& backupBase, const QString& destBa
   ExtGetFileWriteTime(m_disk, backupFolder, folderTime);
   const qint32 folderAttr = static_cast<qint32>(ExtFileGetAttr(m_disk, backupFolder, false));
   int folderLine = -1;
-  if (relPath.isEmpty()) {
-    m_list.AddItem(ShortenPath(backupFolder, 50), TFileType::ftRoot, backupFolder, destFolder, 0,
-                   0);
-  } else if (m_counters.Selected == 0) {
-    m_list.AddItem(ShortenPath(backupFolder, 50), TFileType::ftSubRoot, backupFolder, destFolder, 0,
-                   0);
+  {
+    const auto guard = ListGuard();
+    if (relPath.isEmpty()) {
+      m_list.AddItem(ShortenPath(backupFolder, 50), TFileType::ftRoot, backupFolder, destFolder, 0,
+                     0);
+    } else if (m_counters.Selected == 0) {
+      m_list.AddItem(ShortenPath(backupFolder, 50), TFileType::ftSubRoot, backupFolder, destFolder,
+                     0, 0);
+    }
+    folderLine =
+        m_list.AddAndSelectItem(QStringLiteral("./") + relPath, TFileType::ftDir, backupFolder,
+                                destFolder, FileTimeToUnixTime(folderTime), folderAttr);
   }
-  folderLine =
-      m_list.AddAndSelectItem(QStringLiteral("./") + relPath, TFileType::ftDir, backupFolder,
-                              destFolder, FileTimeToUnixTime(folderTime), folderAttr);
   QList<TFolderItem> items;
   ListFolder(backupFolder, items);
   QStringList folders;
@@ -85,7 +88,10 @@ void TBackupScan::ScanBackupDir(const QString& backupBase, const QString& destBa
     if (!m_secFilter.MatchesFilter(item.Name)) continue;
     AddFile(AddPathDelimiter(backupFolder), destFolder, item);
   }
-  if (folderLine == m_list.Count() - 1) m_list.SetFileType(folderLine, TFileType::ftEmpty);
+  {
+    const auto guard = ListGuard();
+    if (folderLine == m_list.Count() - 1) m_list.SetFileType(folderLine, TFileType::ftEmpty);
+  }
   if (m_tick) m_tick();
   for (const QString& name : folders) {
     if ((!m_masks.BakDirMask.isEmpty() && MatchesFileMask(m_masks.BakDirMask, name)) ||
@@ -119,6 +125,7 @@ void TBackupScan::AddFile(const QString& backupFolder, const QString& destFolder
   const TFileTransferInfo entry(kind, source, dest, form.Time, static_cast<qint32>(item.Attr), 0,
                                 form.USize, item.Size, form.Compressed, form.ZipCompressed,
                                 form.Encrypted, true);
+  const auto guard = ListGuard();
   const int existing = m_list.IndexOfDestFile(dest);
   if (existing < 0) {
     m_list.AddItem(form.Name, kind, source, dest, form.Time, entry.FAttr, 0, form.USize, item.Size,

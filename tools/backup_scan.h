@@ -5,15 +5,18 @@
 // destination that the backup holds in no form, for a synchronisation to delete.
 //
 // Entries are listed without following links; a folder that is a link is not entered.
-// The scans stop between entries once Stopped answers true. UI thread (they let the
-// event loop run through the hook given).
+// The scans stop between entries once Stopped answers true. They run on the UI thread
+// (letting the event loop run through the hook given) or on a worker that fills a list
+// shown meanwhile: then every change of the list is made under the list lock given.
 #include <QString>
 #include <functional>
+#include <mutex>
 
 #include "foundation/text_filter.h"
 #include "tools/age_selection.h"
 #include "tools/dest_times.h"
 #include "tools/file_transfer_list.h"
+#include "tools/list_scan_feed.h"
 #include "tools/restore_selection.h"
 #include "tools/restore_task.h"
 
@@ -59,9 +62,13 @@ class TBackupScan final {
                      const QString& relPath = QString());
   // Told the backup folder each ScanBackupDir enters (the status window's line).
   void SetFolderHook(std::function<void(const QString&)> hook) { m_folderHook = std::move(hook); }
+  // The lock held while the scan changes or reads the list (none: the list is the
+  // scan's own); it is never held while the disk is read.
+  void SetListLock(std::mutex* lock) { m_listLock = lock; }
 
  private:
   bool Stopped() const { return m_stopped && m_stopped(); }
+  std::unique_lock<std::mutex> ListGuard() const { return GuardOf(m_listLock); }
   void AddFile(const QString& backupFolder, const QString& destFolder, const TFolderItem& item);
   bool BackupHolds(const QString& backupFolder, const QString& name) const;
 
@@ -74,6 +81,7 @@ class TBackupScan final {
   std::function<bool()> m_stopped;
   std::function<void()> m_tick;
   std::function<void(const QString&)> m_folderHook;
+  std::mutex* m_listLock = nullptr;
   TTextFilter m_nameFilter{true, true};
   TTextFilter m_secFilter{true, true};
   TSecMasks m_masks;

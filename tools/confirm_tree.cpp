@@ -44,61 +44,105 @@ QString TConfirmTree::RelativePath(const TFileTransferInfo& e, const QString& te
 }
 
 void TConfirmTree::Build() {
+  Begin();
+  Finish();
+}
+
+void TConfirmTree::Begin() {
   m_nodes.clear();
   m_tops.clear();
-  m_owner.assign(size_t(m_list.Count()), -1);
-  int folders = 0;
-  for (int i = 0; i < m_list.Count(); ++i)
-    if (IsDirEntry(m_list.GetFileType(i), m_emptyDirs)) ++folders;
-  m_showCounts = folders <= kMaxCountedFolders;
-  // The node of each path below the current top, so that placing a folder costs one
-  // look-up per new path component.
-  QHash<QString, int> placed;
-  QString rootDir;
-  int top = -1;
-  int owner = -1;
-  for (int i = 0; i < m_list.Count(); ++i) {
+  m_owner.clear();
+  m_placed.clear();
+  m_rootDir.clear();
+  m_top = -1;
+  m_built = 0;
+  m_files = 0;
+  m_folders = 0;
+  m_showCounts = true;
+}
+
+int TConfirmTree::PlaceFolder(int line) {
+  if (m_top < 0) {
+    m_top = AddNode(QStringLiteral("."), -1, -1);
+    m_placed.insert(QString(), m_top);
+  }
+  const QString rel = RelativePath(m_list.GetFileTransferInfo(line), m_list.Text(line), m_rootDir);
+  int node = m_placed.value(rel, -1);
+  if (node >= 0) return node;
+  // Each missing component of the path becomes a node of its own.
+  const QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
+  int parent = m_top;
+  QString path;
+  for (const QString& part : parts) {
+    path = path.isEmpty() ? part : path + u'/' + part;
+    int child = m_placed.value(path, -1);
+    if (child < 0) {
+      child = AddNode(part, parent, -1);
+      m_placed.insert(path, child);
+    }
+    parent = child;
+  }
+  return parent;
+}
+
+int TConfirmTree::Extend(int end) {
+  const int firstNew = NodeCount();
+  end = std::min(end, m_list.Count());
+  m_owner.resize(size_t(std::max(end, m_built)), -1);
+  int owner = m_built > 0 ? m_owner[size_t(m_built - 1)] : -1;
+  for (int i = m_built; i < end; ++i) {
     // Only roots and folders need their paths: files are counted by their kind alone.
     const TFileType type = m_list.GetFileType(i);
     if (type == TFileType::ftRoot) {
       const QString source = m_list.GetFileTransferInfo(i).FSource;
-      rootDir = source.isEmpty() ? QString() : AddPathDelimiter(source);
-      top = AddNode(m_list.Text(i), -1, i);
-      placed.clear();
-      placed.insert(QString(), top);
-      owner = top;
+      m_rootDir = source.isEmpty() ? QString() : AddPathDelimiter(source);
+      m_top = AddNode(m_list.Text(i), -1, i);
+      m_placed.clear();
+      m_placed.insert(QString(), m_top);
+      owner = m_top;
     } else if (IsDirEntry(type, m_emptyDirs)) {
-      if (top < 0) {
-        top = AddNode(QStringLiteral("."), -1, -1);
-        placed.insert(QString(), top);
-      }
-      const QString rel = RelativePath(m_list.GetFileTransferInfo(i), m_list.Text(i), rootDir);
-      int node = placed.value(rel, -1);
-      if (node < 0) {
-        // Each missing component of the path becomes a node of its own.
-        const QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
-        int parent = top;
-        QString path;
-        for (const QString& part : parts) {
-          path = path.isEmpty() ? part : path + u'/' + part;
-          int child = placed.value(path, -1);
-          if (child < 0) {
-            child = AddNode(part, parent, -1);
-            placed.insert(path, child);
-          }
-          parent = child;
-        }
-        node = parent;
-      }
-      m_nodes[size_t(node)].Entry = i;
-      owner = node;
-    } else if (IsFileEntry(type) && owner >= 0) {
-      ++m_nodes[size_t(owner)].Own;
+      owner = PlaceFolder(i);
+      m_nodes[size_t(owner)].Entry = i;
+      if (++m_folders > kMaxCountedFolders) m_showCounts = false;
+    } else if (IsFileEntry(type)) {
+      ++m_files;
+      if (owner >= 0) ++m_nodes[size_t(owner)].Own;
     }
     m_owner[size_t(i)] = owner;
   }
+  m_built = std::max(m_built, end);
+  SumBelow();
+  // Parents come before their children: a folder below one the user cleared stays out
+  // too, with its files; a ticked one changes the state of a folder above it that is
+  // not fully ticked.
+  for (int n = firstNew; n < NodeCount(); ++n) {
+    const int parent = Node(n).Parent;
+    if (parent < 0) continue;
+    if (Node(parent).Cleared)
+      SetBranch(n, false);
+    else if (parent < firstNew && Node(parent).State != TTickState::tsAll)
+      Recompute(parent);
+  }
+  return firstNew;
+}
+
+void TConfirmTree::Finish() {
+  Extend(m_list.Count());
+  m_placed.clear();
+  m_files = 0;
+  for (TConfirmNode& node : m_nodes) node.Own = 0;
+  for (int i = 0; i < m_built; ++i) {
+    if (!IsFileEntry(m_list.GetFileType(i))) continue;
+    ++m_files;
+    if (m_owner[size_t(i)] >= 0) ++m_nodes[size_t(m_owner[size_t(i)])].Own;
+  }
+  SumBelow();
+}
+
+void TConfirmTree::SumBelow() {
   // Children come after their parents: summing from the back gives every node the
   // files below it.
+  for (TConfirmNode& node : m_nodes) node.Below = 0;
   for (int n = NodeCount() - 1; n >= 0; --n) {
     const TConfirmNode& node = m_nodes[size_t(n)];
     if (node.Parent >= 0) m_nodes[size_t(node.Parent)].Below += node.Own + node.Below;
@@ -118,8 +162,8 @@ TIndexArray TConfirmTree::FolderEntries(int node) const {
   const int entry = Node(node).Entry;
   if (entry < 0) return rows;
   const int start = entry + 1;
-  if (start < m_list.Count() && m_list.GetFileType(start) == TFileType::ftError) return {start};
-  for (int i = start; i < m_list.Count(); ++i) {
+  if (start < m_built && m_list.GetFileType(start) == TFileType::ftError) return {start};
+  for (int i = start; i < m_built; ++i) {
     const TFileType type = m_list.GetFileType(i);
     if (IsDirEntry(type, m_emptyDirs) || type == TFileType::ftRoot) break;
     if (IsFileEntry(type)) rows.push_back(i);
@@ -190,6 +234,7 @@ void TConfirmTree::SetBranch(int node, bool selected) {
     SetOwnFiles(n, selected);
     SelectFolderLine(n, selected);
     m_nodes[size_t(n)].State = selected ? TTickState::tsAll : TTickState::tsNone;
+    m_nodes[size_t(n)].Cleared = !selected;
     for (const int child : Node(n).Children) pending.push_back(child);
   }
 }
@@ -207,16 +252,19 @@ bool TConfirmTree::ToggleNode(int node) {
 }
 
 void TConfirmTree::SelectAll(bool selected) {
-  for (int i = 0; i < m_list.Count(); ++i) {
+  for (int i = 0; i < m_built; ++i) {
     const TFileType type = m_list.GetFileType(i);
     if (IsFileEntry(type) || IsDirEntry(type, m_emptyDirs)) m_list.SetSelected(i, selected);
   }
-  for (TConfirmNode& n : m_nodes) n.State = selected ? TTickState::tsAll : TTickState::tsNone;
+  for (TConfirmNode& n : m_nodes) {
+    n.State = selected ? TTickState::tsAll : TTickState::tsNone;
+    n.Cleared = !selected;
+  }
 }
 
 int TConfirmTree::SelectedFiles() const {
   int count = 0;
-  for (int i = 0; i < m_list.Count(); ++i) {
+  for (int i = 0; i < m_built; ++i) {
     const TEntryFacts& e = m_list.Facts(i);
     if (IsFileEntry(e.FType) && e.IsSelected) ++count;
   }
@@ -225,7 +273,7 @@ int TConfirmTree::SelectedFiles() const {
 
 qint64 TConfirmTree::SelectedSize(bool stored) const {
   qint64 total = 0;
-  for (int i = 0; i < m_list.Count(); ++i) {
+  for (int i = 0; i < m_built; ++i) {
     const TEntryFacts& e = m_list.Facts(i);
     if (IsFileEntry(e.FType) && e.IsSelected) total += stored ? e.FSize : e.USize;
   }
@@ -234,8 +282,8 @@ qint64 TConfirmTree::SelectedSize(bool stored) const {
 
 int TConfirmTree::FindFile(const QString& text, int& from) const {
   const QString mask = SearchMask(text);
-  if (from < 0 || from >= m_list.Count()) from = 0;
-  for (; from < m_list.Count();) {
+  if (from < 0 || from >= m_built) from = 0;
+  for (; from < m_built;) {
     const int i = from++;
     if (IsFileEntry(m_list.GetFileType(i)) && MatchesFileMask(mask, m_list.Text(i))) return i;
   }
@@ -272,9 +320,10 @@ QString SearchMask(const QString& text) {
   return u'*' + text + u'*';
 }
 
-TIndexArray FolderRows(const TFileTransferList& list, bool emptyDirs) {
+TIndexArray FolderRows(const TFileTransferList& list, bool emptyDirs, int from, int end) {
   TIndexArray rows;
-  for (int i = 0; i < list.Count(); ++i)
+  if (end < 0 || end > list.Count()) end = list.Count();
+  for (int i = from; i < end; ++i)
     if (IsDirEntry(list.GetFileType(i), emptyDirs)) rows.push_back(i);
   return rows;
 }
@@ -322,6 +371,19 @@ int EntryIcon(const TEntryFacts& entry, bool isError) {
   else if (entry.Compressed)
     icon = 4;
   return icon + (entry.IsSelected ? 1 : 0);
+}
+
+bool ConfirmControlEnabled(TConfirmControl control, bool scanning) {
+  switch (control) {
+    case TConfirmControl::ctTreeButtons:
+    case TConfirmControl::ctSettings:
+      return true;
+    case TConfirmControl::ctSelectAll:
+    case TConfirmControl::ctFind:
+    case TConfirmControl::ctViewMenu:
+      break;
+  }
+  return !scanning;
 }
 
 QString SelectedCountText(int count, bool dirs) {

@@ -9,7 +9,15 @@
 // entries are ftFile and ftLink lines; a folder's entries are the file entries that
 // follow its line up to the next folder line. Each ftRoot line begins a top node.
 // Building and every operation are linear in the list at most, so that a list of a
-// million entries stays usable. UI thread; the list must outlive the tree.
+// million entries stays usable.
+//
+// The tree may also grow with a scan that is still filling the list: Begin, then Extend
+// with each batch of complete folders, then Finish. Every operation looks only at the
+// lines taken so far. A folder that arrives below a folder whose box the user has
+// cleared comes cleared too; everything else arrives ticked, as the scan lists it, and
+// the folders above it take their states anew. UI thread; the list must outlive the
+// tree.
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -30,6 +38,9 @@ struct TConfirmNode {
   int Own = 0;    // file entries of its folder
   int Below = 0;  // file entries of the folders below it
   TTickState State = TTickState::tsAll;
+  // The user cleared this folder's box, or that of a folder above it, and has not
+  // ticked it since: folders a scan finds below it arrive cleared.
+  bool Cleared = false;
 };
 
 class TConfirmTree final {
@@ -38,8 +49,18 @@ class TConfirmTree final {
   // stay partly ticked).
   TConfirmTree(TFileTransferList& list, bool emptyDirs);
 
-  // Builds the nodes from the list; every node starts ticked.
+  // Builds the nodes from the whole list; every node starts ticked.
   void Build();
+  // Building with a growing list: Begin empties the tree; Extend takes the lines up to
+  // end (complete folders: a folder's line with all its files) and returns the first new
+  // node; Finish takes the rest and counts the files of every folder anew (a later
+  // version may have replaced an earlier line).
+  void Begin();
+  int Extend(int end);
+  void Finish();
+  // The lines taken so far, and the file entries among them.
+  int Lines() const { return m_built; }
+  int Files() const { return m_files; }
   int NodeCount() const { return static_cast<int>(m_nodes.size()); }
   const TConfirmNode& Node(int node) const { return m_nodes[size_t(node)]; }
   // The top nodes in list order.
@@ -83,6 +104,9 @@ class TConfirmTree final {
 
  private:
   int AddNode(const QString& name, int parent, int entry);
+  // The node of a folder line, made with the nodes of its path that are missing.
+  int PlaceFolder(int line);
+  void SumBelow();
   QString RelativePath(const TFileTransferInfo& e, const QString& text,
                        const QString& rootDir) const;
   TTickState OwnState(int node) const;
@@ -98,13 +122,23 @@ class TConfirmTree final {
   std::vector<int> m_tops;
   // The node whose folder holds each list index, -1 for lines before any folder.
   std::vector<std::int32_t> m_owner;
+  // The building state: lines taken, file entries among them, folder lines seen, the
+  // current root's folder and top node, and the node of each path below that top, so
+  // that placing a folder costs one look-up per new path component.
+  int m_built = 0;
+  int m_files = 0;
+  int m_folders = 0;
+  QString m_rootDir;
+  int m_top = -1;
+  QHash<QString, int> m_placed;
 };
 
 // The mask of a search text: "*" + text + "*" unless it holds "*" or "?" already.
 QString SearchMask(const QString& text);
 
-// The folder entries of a list in list order (the rows of the folder mode).
-TIndexArray FolderRows(const TFileTransferList& list, bool emptyDirs);
+// The folder entries of a list in list order (the rows of the folder mode), of the
+// lines from from up to end (-1: all).
+TIndexArray FolderRows(const TFileTransferList& list, bool emptyDirs, int from = 0, int end = -1);
 // The selected folder entries (the count of the folder mode).
 int SelectedFolders(const TFileTransferList& list, bool emptyDirs);
 
@@ -118,6 +152,21 @@ void SortRows(TIndexArray& rows, const TFileTransferList& list, TConfirmColumn c
 // The icon of an entry: 12 error, 2 link, 10 folder, 8 encrypted and compressed, 6
 // encrypted, 4 compressed, 0 other; one more when it is selected.
 int EntryIcon(const TEntryFacts& entry, bool isError);
+
+// The controls of the confirmation list that a scan still running may hold back.
+enum class TConfirmControl : std::uint8_t {
+  ctSelectAll = 0,  // "Select all" and "Deselect all"
+  ctFind = 1,       // "Find" and "Find next"
+  ctTreeButtons = 2,
+  ctSettings = 3,
+  ctViewMenu = 4,  // "Show file" and "Compare file"
+};
+// Whether a control can be used. While the scan runs, whatever acts on the whole list
+// or would answer from a part of it (select all, the search) and whatever reads a found
+// file (the view menu) waits for its end; opening folders and the settings work at
+// once, and so do the ticks of rows and folders, "No" (which stops the scan) and "Yes"
+// (which is carried out when the scan has ended).
+bool ConfirmControlEnabled(TConfirmControl control, bool scanning);
 
 // "1 file selected", "n files selected", or the same of directories; empty for 0.
 QString SelectedCountText(int count, bool dirs);

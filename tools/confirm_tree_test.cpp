@@ -78,6 +78,93 @@ TEST(ConfirmTree, ListingsWithoutFolderPathsPlaceFoldersByTheirText) {
   EXPECT_EQ(tree.Node(NodeNamed(tree, "y")).Parent, x);
 }
 
+// A list that a scan is still filling is taken folder by folder: until a folder is
+// taken nothing of it is counted, found or ticked, and the whole list taken in steps
+// gives the tree of the whole list.
+TEST(ConfirmTree, AGrowingListIsTakenFolderByFolder) {
+  TScanList s;
+  TConfirmTree whole(s.list, false);
+  whole.Build();
+  TConfirmTree tree(s.list, false);
+  tree.Begin();
+  EXPECT_EQ(tree.Extend(s.sub), 0);  // the root and its files
+  EXPECT_EQ(tree.NodeCount(), 1);
+  EXPECT_EQ(tree.Files(), 2);
+  EXPECT_EQ(tree.Caption(tree.TopNodes()[0]), "/b (2)");
+  EXPECT_EQ(tree.FolderEntries(tree.TopNodes()[0]), (TIndexArray{s.a, s.b}));
+  int from = 0;
+  EXPECT_EQ(tree.FindFile("c.txt", from), -1);
+  tree.SelectAll(false);
+  EXPECT_TRUE(s.list.GetSelected(s.c));  // not taken yet: left as the scan listed it
+  tree.SelectAll(true);
+
+  EXPECT_EQ(tree.Extend(s.deep), 1);  // "sub" with its file
+  EXPECT_EQ(tree.Caption(tree.TopNodes()[0]), "/b (2+1)");
+  tree.Finish();
+  ASSERT_EQ(tree.NodeCount(), whole.NodeCount());
+  for (int n = 0; n < whole.NodeCount(); ++n) {
+    EXPECT_EQ(tree.Caption(n), whole.Caption(n));
+    EXPECT_EQ(tree.Node(n).Parent, whole.Node(n).Parent);
+    EXPECT_EQ(tree.FolderEntries(n), whole.FolderEntries(n));
+  }
+  EXPECT_EQ(tree.NodeOfEntry(s.e), NodeNamed(tree, "deep"));
+  EXPECT_EQ(tree.Files(), 5);
+}
+
+// A tick given while the scan runs stays; a folder that arrives below a folder whose
+// box the user cleared arrives cleared, any other ticked, also below a folder whose
+// files were all unticked one by one.
+TEST(ConfirmTree, TicksGivenDuringTheScanStay) {
+  TScanList s;
+  TConfirmTree tree(s.list, false);
+  tree.Begin();
+  tree.Extend(s.deep);
+  const int root = tree.TopNodes()[0];
+  const int sub = NodeNamed(tree, "sub");
+  tree.ToggleEntry(root, s.a);
+  EXPECT_TRUE(tree.ToggleNode(sub));
+  tree.Finish();
+  const int deep = NodeNamed(tree, "deep");
+  EXPECT_EQ(tree.Node(deep).Parent, sub);
+  EXPECT_EQ(tree.Node(deep).State, TTickState::tsNone);
+  for (const int i : {s.a, s.c, s.d, s.e, s.sub, s.deep}) EXPECT_FALSE(s.list.GetSelected(i)) << i;
+  EXPECT_TRUE(s.list.GetSelected(s.b));
+  EXPECT_EQ(tree.SelectedFiles(), 1);
+
+  TScanList t;
+  TConfirmTree ticked(t.list, false);
+  ticked.Begin();
+  ticked.Extend(t.sub);
+  const int top = ticked.TopNodes()[0];
+  ticked.ToggleEntry(top, t.a);
+  ticked.ToggleEntry(top, t.b);
+  EXPECT_EQ(ticked.Node(top).State, TTickState::tsNone);
+  ticked.Finish();
+  EXPECT_EQ(ticked.Node(NodeNamed(ticked, "sub")).State, TTickState::tsAll);
+  EXPECT_EQ(ticked.Node(top).State, TTickState::tsSome);
+  EXPECT_TRUE(t.list.GetSelected(t.rootDir));
+  EXPECT_EQ(ticked.SelectedFiles(), 3);
+}
+
+// A version found later may replace a line taken already (a reserve outside the age
+// selection becomes a file): the final counts include it.
+TEST(ConfirmTree, TheEndOfTheScanCountsReplacedLines) {
+  TFileTransferList list;
+  list.AddItem("/b", TFileType::ftRoot, "/b/", "/t/", 0, 0);
+  list.AddAndSelectItem("./", TFileType::ftDir, "/b/", "/t/", 0, 0);
+  const int reserve = list.AddItem("a.txt", TFileType::ftNone, "/b/a.txt", "/t/a.txt", 5, 0, 0, 1,
+                                   1, false, false, false, true);
+  TConfirmTree tree(list, false);
+  tree.Begin();
+  tree.Extend(list.Count());
+  EXPECT_EQ(tree.Files(), 0);
+  list.ReplaceEntry(reserve, TFileTransferInfo(TFileType::ftFile, "/b/a.txt.gz", "/t/a.txt", 9, 0,
+                                               0, 1, 1, true, false, false, true));
+  tree.Finish();
+  EXPECT_EQ(tree.Files(), 1);
+  EXPECT_EQ(tree.Caption(tree.TopNodes()[0]), "/b (1)");
+}
+
 TEST(ConfirmTree, TicksOfRowsAndFoldersPropagate) {
   TScanList s;
   TConfirmTree tree(s.list, false);

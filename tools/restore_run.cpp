@@ -191,6 +191,11 @@ QString TRestoreRun::TargetText(const QList<TRestoreTarget>& targets) const {
   return Tr("to source directory") + QStringLiteral(" (") + TargetList(targets) + u')';
 }
 
+void TRestoreRun::AddTargetLine(const TRestoreTarget& target) {
+  m_list->AddItem(QStringLiteral("=> ") + target.Dest, TFileType::ftTarget, QString(), QString(), 0,
+                  0);
+}
+
 void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QString& zipFolder,
                               const QString& zipName, const TAgeSelection& age) {
   IToolRunUi& status = m_frame.ToolUi();
@@ -200,9 +205,7 @@ void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QStrin
     m_frame.Ui().ProcessMessages();
   };
   for (const TRestoreTarget& t : targets) {
-    if (!Task.Origin || Task.RestoreMode == kRestoreSeparateFiles)
-      m_list->AddItem(QStringLiteral("=> ") + t.Dest, TFileType::ftTarget, QString(), QString(), 0,
-                      0);
+    if (!Task.Origin || Task.RestoreMode == kRestoreSeparateFiles) AddTargetLine(t);
     const auto folderStatus = [&status](const QString& text) { status.SetScanStatus(text); };
     if (Task.RestoreMode == kRestoreSeparateFiles) {
       TBackupScan scan(m_frame.Disk(), Task, age, *m_list, m_scan, stopped, tick);
@@ -268,6 +271,55 @@ bool TRestoreRun::Decide(bool prompt, const QList<TRestoreTarget>& targets,
     return Task.SyncMode;
   }
   if (!prompt) return true;
+  const TConfirmAnswer answer =
+      m_frame.ToolUi().ShowConfirmFiles(ConfirmRequest(targets, age), *m_list);
+  if (ConfirmGoesOn(answer)) return true;
+  message = answer == TConfirmAnswer::caCancelled ? Tr("Canceled by user") : NoConfirmationText();
+  if (answer == TConfirmAnswer::caNoAnswer) m_unconfirmed = true;
+  return false;
+}
+
+bool TRestoreRun::GrowsInList(bool prompt, const QList<TRestoreTarget>& targets) const {
+  return prompt && Task.RestoreMode == kRestoreSeparateFiles && !targets.isEmpty() &&
+         m_frame.ToolUi().ConfirmsWhileScanning();
+}
+
+bool TRestoreRun::ScanIntoList(const QList<TRestoreTarget>& targets, const TAgeSelection& age,
+                               QString& message) {
+  // The scan runs on a worker while the list shows what it has found: it touches the
+  // list only under the feed's lock, and nothing of the run's windows.
+  const auto scan = [this, &targets, &age](TListScanFeed& feed) {
+    for (const TRestoreTarget& t : targets) {
+      {
+        const std::lock_guard<std::mutex> guard(feed.Lock());
+        AddTargetLine(t);
+      }
+      TBackupScan folders(
+          m_frame.Disk(), Task, age, *m_list, m_scan, [&feed] { return feed.StopRequested(); },
+          [&feed] { feed.Publish(); });
+      folders.SetListLock(&feed.Lock());
+      folders.ScanBackupDir(t.Backup, t.Dest, m_linksAllowed);
+    }
+  };
+  const TConfirmAnswer answer =
+      m_frame.ToolUi().ScanIntoConfirmFiles(ConfirmRequest(targets, age), *m_list, scan);
+  if (answer == TConfirmAnswer::caCancelled) {
+    message = Tr("Canceled by user");
+    return false;
+  }
+  if (m_scan.Selected == 0) {
+    message = Tr("No matching files for Restore found!");
+    m_frame.ToolUi().ShowInfo(message + SkippedText());
+    return Task.SyncMode;
+  }
+  if (ConfirmGoesOn(answer)) return true;
+  message = NoConfirmationText();
+  m_unconfirmed = true;
+  return false;
+}
+
+TConfirmRequest TRestoreRun::ConfirmRequest(const QList<TRestoreTarget>& targets,
+                                            const TAgeSelection& age) const {
   TConfirmRequest request;
   request.Mode =
       Task.RestoreMode == kRestoreSingleZip ? TConfMode::cmRestoreZip : TConfMode::cmRestore;
@@ -286,11 +338,7 @@ bool TRestoreRun::Decide(bool prompt, const QList<TRestoreTarget>& targets,
   request.KeyMode = m_zipKeyMode;
   request.ShowEmpty = Task.EmptyDirs;
   request.Count = m_scan.Selected;
-  const TConfirmAnswer answer = m_frame.ToolUi().ShowConfirmFiles(request, *m_list);
-  if (ConfirmGoesOn(answer)) return true;
-  message = answer == TConfirmAnswer::caCancelled ? Tr("Canceled by user") : NoConfirmationText();
-  if (answer == TConfirmAnswer::caNoAnswer) m_unconfirmed = true;
-  return false;
+  return request;
 }
 
 QString TRestoreRun::SkippedText() const {
@@ -298,6 +346,19 @@ QString TRestoreRun::SkippedText() const {
   return QStringLiteral("\n") +
          FormatCount(QString(), Tr("1 file is "), Tr("%u files are "), true, m_scan.Skipped) +
          (Task.Overwrite == kOverwriteOlder ? Tr("up to date!") : Tr("already existing!"));
+}
+
+void TRestoreRun::ScanInStatusWindow(const QList<TRestoreTarget>& targets, const QString& base,
+                                     const QString& zipName, const TAgeSelection& age, bool quiet) {
+  IToolRunUi& scanWindow = m_frame.ToolUi();
+  if (!quiet)
+    scanWindow.ShowScanStatus(Task.RestoreMode == kRestoreSingleZip ? Tr("Scanning zip archive")
+                                                                    : Tr("Scanning directories"));
+  ScanTargets(targets, base, zipName, age);
+  if (!quiet) {
+    if (scanWindow.ScanStopped()) m_frame.Ui().SetStopped(true);
+    scanWindow.CloseScanStatus();
+  }
 }
 
 TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
@@ -330,24 +391,24 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
   m_zipPassword.clear();
   m_zipKeyMode = 0;
   m_unconfirmed = false;
-  IToolRunUi& scanWindow = m_frame.ToolUi();
-  if (!quiet)
-    scanWindow.ShowScanStatus(Task.RestoreMode == kRestoreSingleZip ? Tr("Scanning zip archive")
-                                                                    : Tr("Scanning directories"));
-  ScanTargets(targets, base, zipName, age);
-  if (!quiet) {
-    if (scanWindow.ScanStopped()) m_frame.Ui().SetStopped(true);
-    scanWindow.CloseScanStatus();
-  }
-  Counters = {};
-  Counters.Errors = m_scan.Refused;
-  WriteFileSystemWarnings(targets, prompt);
-  if (m_frame.Ui().Stopped()) {
-    m_frame.SetExitCode(5);
-    return TBuResult::brError;
-  }
   QString message;
-  const bool goOn = Decide(prompt, targets, age, message);
+  bool goOn = false;
+  if (GrowsInList(prompt, targets)) {
+    WriteFileSystemWarnings(targets, prompt);
+    goOn = ScanIntoList(targets, age, message);
+    Counters = {};
+    Counters.Errors = m_scan.Refused;
+  } else {
+    ScanInStatusWindow(targets, base, zipName, age, quiet);
+    Counters = {};
+    Counters.Errors = m_scan.Refused;
+    WriteFileSystemWarnings(targets, prompt);
+    if (m_frame.Ui().Stopped()) {
+      m_frame.SetExitCode(5);
+      return TBuResult::brError;
+    }
+    goOn = Decide(prompt, targets, age, message);
+  }
   m_startTime = m_frame.Now();
   m_description =
       RJobName.isEmpty() ? Tr("Restoring") : Tr("Restore task") + QStringLiteral(": ") + RJobName;

@@ -87,6 +87,20 @@ class TRestoreRun final : public IRunControl {
   // the target is rest below "/" or below the volume's mount point.
   void ScanTargets(const QList<TRestoreTarget>& targets, const QString& zipFolder,
                    const QString& zipName, const TAgeSelection& age);
+  // The scan behind the status window (closed when it ends), its Cancel a stop of the run.
+  void ScanInStatusWindow(const QList<TRestoreTarget>& targets, const QString& base,
+                          const QString& zipName, const TAgeSelection& age, bool quiet);
+  // The heading line of a target in the list.
+  void AddTargetLine(const TRestoreTarget& target);
+  // Whether a prompting run's scan fills the confirmation list while it shows (a
+  // restore of separate files on a desktop).
+  bool GrowsInList(bool prompt, const QList<TRestoreTarget>& targets) const;
+  // That scan and the answer to the list: whether the run goes on, message says why
+  // not. No during the scan stops it, and nothing is restored.
+  bool ScanIntoList(const QList<TRestoreTarget>& targets, const TAgeSelection& age,
+                    QString& message);
+  TConfirmRequest ConfirmRequest(const QList<TRestoreTarget>& targets,
+                                 const TAgeSelection& age) const;
   void WriteFileSystemWarnings(const QList<TRestoreTarget>& targets, bool prompt);
   // Whether the run goes on; message says why not. A prompting run shows its
   // information messages and the confirmation list.

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "tools/file_transfer_list.h"
+#include "tools/list_scan_feed.h"
 
 enum class TConfMode : std::uint8_t {
   cmRestore = 0,
@@ -57,6 +58,17 @@ class IToolRunUi {
   // The confirmation list on the caller's list; only the entries' selection changes.
   virtual TConfirmAnswer ShowConfirmFiles(const TConfirmRequest& request,
                                           TFileTransferList& list) = 0;
+  // Whether ScanIntoConfirmFiles shows the list while its scan runs (a desktop): a run
+  // may then hand its scan over in place of the status window and ShowConfirmFiles.
+  virtual bool ConfirmsWhileScanning() const { return false; }
+  // Runs scan into list (see TListScanFeed) and asks with the confirmation list
+  // (request.Count is not used). Where the list shows while the scan runs, "Yes" waits
+  // for the scan's end and "No" stops it. A scan that found no file, or a list that
+  // could not be shown, answers caNoAnswer. Here: the scan runs to its end on this
+  // thread, and nobody is asked.
+  virtual TConfirmAnswer ScanIntoConfirmFiles(const TConfirmRequest& request,
+                                              TFileTransferList& list,
+                                              const TListScanFeed::TScan& scan);
   // An information message of a prompting run.
   virtual void ShowInfo(const QString& text) = 0;
   // The status window of a scan: its title ("Scanning directories"), its status line

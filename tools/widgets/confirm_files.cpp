@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -35,6 +36,8 @@
 namespace {
 
 const QString kUtilities = QStringLiteral("Utilities");
+// The result of a window that closed by itself: the scan found nothing to show.
+constexpr int kNothingFound = 2;
 
 QLabel* NamedLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
@@ -54,9 +57,12 @@ QPushButton* Button(QWidget* parent, const QString& text, const char* name) {
 TConfirmFiles::TConfirmFiles(QWidget* parent)
     : TKvDialog(parent),
       m_listModel(new TConfirmListModel(this)),
-      m_treeModel(new TConfirmTreeModel(this)) {
+      m_treeModel(new TConfirmTreeModel(this)),
+      m_scanTimer(new QTimer(this)) {
   setObjectName(QStringLiteral("ConfirmFiles"));
   BuildPanels();
+  m_scanTimer->setInterval(100);
+  connect(m_scanTimer, &QTimer::timeout, this, [this] { TakeScanned(); });
   connect(m_listModel, &TConfirmListModel::selectionChanged, this, [this] {
     m_treeModel->StatesChanged();
     UpdateCounters();
@@ -120,6 +126,7 @@ QWidget* TConfirmFiles::BuildSearchPanel() {
   grid->addWidget(m_searchFiles, 1, 1);
   grid->addWidget(find, 2, 0);
   grid->addWidget(next, 2, 1);
+  m_scanControls.insert({{TConfirmControl::ctFind, find}, {TConfirmControl::ctFind, next}});
   connect(find, &QPushButton::clicked, this, [this] { Find(true); });
   connect(next, &QPushButton::clicked, this, [this] { Find(false); });
   connect(m_edSearch, &QLineEdit::returnPressed, this, [this] { Find(true); });
@@ -142,8 +149,13 @@ QWidget* TConfirmFiles::BuildButtonPanel() {
   QPushButton* expand = Button(panel, Tr("Show all director&ies"), "btExpand");
   QPushButton* collapse = Button(panel, Tr("Show only r&oot directories"), "btCollapse");
   m_treeButtons = {expand, collapse};
+  m_scanControls.insert({{TConfirmControl::ctSelectAll, all},
+                         {TConfirmControl::ctSelectAll, none},
+                         {TConfirmControl::ctTreeButtons, expand},
+                         {TConfirmControl::ctTreeButtons, collapse}});
   QPushButton* settings =
       Button(panel, Tr("Se&ttings for file preview and comparison"), "btSettings");
+  m_scanControls.insert({TConfirmControl::ctSettings, settings});
   for (QPushButton* b : {all, none, expand, collapse, settings}) column->addWidget(b);
   column->addStretch();
   m_lbCount = NamedLabel(panel, "lbCount");
@@ -205,6 +217,10 @@ void TConfirmFiles::BuildPanels() {
   middle->addWidget(m_splitter, 1);
   middle->addWidget(BuildButtonPanel());
   main->addLayout(middle, 1);
+  // What a scan still filling the list has found so far.
+  m_lblScan = NamedLabel(this, "lblScan");
+  m_lblScan->hide();
+  main->addWidget(m_lblScan);
 
   auto* foot = new QHBoxLayout;
   m_lblConfirm = NamedLabel(this, "lblConfirm");
@@ -258,7 +274,7 @@ void TConfirmFiles::SetTexts(const TConfirmRequest& request) {
   m_lblBase->setText(base);
 }
 
-void TConfirmFiles::Prepare(const TConfirmRequest& request, TFileTransferList& list) {
+void TConfirmFiles::SetUp(const TConfirmRequest& request, TFileTransferList& list) {
   m_list = &list;
   m_mode = request.Mode;
   m_context = request.Context;
@@ -274,18 +290,6 @@ void TConfirmFiles::Prepare(const TConfirmRequest& request, TFileTransferList& l
   // The folder mode has no tree to open or close, and a narrower window.
   for (QPushButton* b : m_treeButtons) b->setVisible(!m_dirMode);
   resize(m_dirMode ? 620 : 980, height());
-  if (m_dirMode) {
-    m_treeModel->SetTree(nullptr);
-    m_listModel->SetRows(FolderRows(list, m_emptyDirs), -1);
-  } else {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_tree->Build();
-    m_treeModel->SetTree(m_tree.get());
-    QApplication::restoreOverrideCursor();
-    for (const int top : m_tree->TopNodes()) m_tvFiles->expand(m_treeModel->IndexOf(top));
-    if (!m_tree->TopNodes().empty())
-      m_tvFiles->setCurrentIndex(m_treeModel->IndexOf(m_tree->TopNodes()[0]));
-  }
   SetTexts(request);
   // "Date" and "Size" keep their widths; "Name" takes the rest of the list.
   QHeaderView* header = m_lvFiles->header();
@@ -296,8 +300,128 @@ void TConfirmFiles::Prepare(const TConfirmRequest& request, TFileTransferList& l
   header->resizeSection(2, m_dirMode ? 0 : 80);
   header->setSectionHidden(2, m_dirMode);
   UpdateMenuState();
+}
+
+void TConfirmFiles::ShowFirstTop(int firstNew) {
+  // Top nodes open as they come; the first one is the folder shown at the start.
+  for (const int top : m_tree->TopNodes())
+    if (top >= firstNew) m_tvFiles->expand(m_treeModel->IndexOf(top));
+  if (!m_tree->TopNodes().empty() && !m_tvFiles->currentIndex().isValid())
+    m_tvFiles->setCurrentIndex(m_treeModel->IndexOf(m_tree->TopNodes()[0]));
+}
+
+void TConfirmFiles::Prepare(const TConfirmRequest& request, TFileTransferList& list) {
+  SetUp(request, list);
+  if (m_dirMode) {
+    m_treeModel->SetTree(nullptr);
+    m_listModel->SetRows(FolderRows(list, m_emptyDirs), -1);
+  } else {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_tree->Build();
+    m_treeModel->SetTree(m_tree.get());
+    QApplication::restoreOverrideCursor();
+    ShowFirstTop(0);
+  }
+  ApplyScanState();
   UpdateCounters();
   m_cancel->setFocus();
+}
+
+void TConfirmFiles::PrepareScan(const TConfirmRequest& request, TFileTransferList& list,
+                                const TListScanFeed::TScan& scan) {
+  SetUp(request, list);
+  m_tree->Begin();
+  m_treeModel->SetTree(m_dirMode ? nullptr : m_tree.get());
+  m_listModel->SetRows({}, -1);
+  m_feed = std::make_unique<TListScanFeed>(list);
+  m_listModel->SetLock(&m_feed->Lock());
+  m_treeModel->SetLock(&m_feed->Lock());
+  m_scanning = true;
+  m_acceptWhenDone = false;
+  ShowScanned();
+  ApplyScanState();
+  UpdateCounters();
+  m_cancel->setFocus();
+  m_feed->Start(scan);
+  m_scanTimer->start();
+}
+
+TConfirmAnswer TConfirmFiles::ExecuteWhileScanning(const TConfirmRequest& request,
+                                                   TFileTransferList& list,
+                                                   const TListScanFeed::TScan& scan) {
+  PrepareScan(request, list, scan);
+  const int result = exec();
+  Release();
+  if (result == QDialog::Accepted) return TConfirmAnswer::caConfirmed;
+  return result == kNothingFound ? TConfirmAnswer::caNoAnswer : TConfirmAnswer::caCancelled;
+}
+
+std::unique_lock<std::mutex> TConfirmFiles::ListGuard() {
+  return GuardOf(m_feed ? &m_feed->Lock() : nullptr);
+}
+
+void TConfirmFiles::TakeScanned() {
+  if (!m_feed || !m_tree) return;
+  // Asked before the lines are taken: a scan that has ended has published them all.
+  const bool finished = m_feed->Finished();
+  const int firstLine = m_tree->Lines();
+  const int firstNode = m_tree->NodeCount();
+  TIndexArray folders;
+  {
+    const auto guard = ListGuard();
+    if (finished)
+      m_tree->Finish();
+    else
+      m_tree->Extend(m_feed->Published());
+    if (m_dirMode) folders = FolderRows(*m_list, m_emptyDirs, firstLine, m_tree->Lines());
+  }
+  if (m_dirMode) {
+    m_listModel->AppendRows(folders);
+  } else {
+    m_treeModel->NodesAdded();
+    ShowFirstTop(firstNode);
+  }
+  if (finished) {
+    StopScan();
+    // The counts of every folder are final now.
+    m_treeModel->StatesChanged();
+    const bool nothing = m_dirMode ? m_listModel->rowCount() == 0 : m_tree->Files() == 0;
+    if (nothing) {
+      TKvDialog::done(kNothingFound);
+      return;
+    }
+    UpdateCounters();
+    if (m_acceptWhenDone) done(QDialog::Accepted);
+    return;
+  }
+  ShowScanned();
+  UpdateCounters();
+}
+
+void TConfirmFiles::ShowScanned() {
+  QString text = Tr("Scanning directories") + QStringLiteral(" ... ") +
+                 FoundText(m_tree ? m_tree->Files() : 0);
+  if (m_acceptWhenDone)
+    text += u'\n' + Tr("Confirmed: the selected files are processed when the scan has ended.");
+  m_lblScan->setText(text);
+}
+
+void TConfirmFiles::StopScan() {
+  m_scanTimer->stop();
+  if (m_feed) {
+    m_feed->Stop();
+    m_feed->Wait();
+  }
+  m_scanning = false;
+  ApplyScanState();
+}
+
+void TConfirmFiles::ApplyScanState() {
+  for (const auto& [control, widget] : m_scanControls)
+    widget->setEnabled(ConfirmControlEnabled(control, m_scanning));
+  // A "Yes" given during the scan stands; "No" still stops it.
+  m_ok->setEnabled(!m_scanning || !m_acceptWhenDone);
+  m_lblScan->setVisible(m_scanning);
 }
 
 bool TConfirmFiles::Execute(const TConfirmRequest& request, TFileTransferList& list) {
@@ -313,6 +437,13 @@ bool TConfirmFiles::Execute(const TConfirmRequest& request, TFileTransferList& l
 }
 
 void TConfirmFiles::Release() {
+  // The scan ends before the list and tree it fills are let go.
+  m_scanTimer->stop();
+  m_feed.reset();
+  m_scanning = false;
+  m_acceptWhenDone = false;
+  m_listModel->SetLock(nullptr);
+  m_treeModel->SetLock(nullptr);
   m_listModel->Clear();
   m_treeModel->SetTree(nullptr);
   m_tree.reset();
@@ -323,9 +454,21 @@ void TConfirmFiles::Release() {
 }
 
 void TConfirmFiles::done(int result) {
-  const int selected = !m_list     ? 0
-                       : m_dirMode ? SelectedFolders(*m_list, m_emptyDirs)
-                                   : m_tree->SelectedFiles();
+  if (m_scanning) {
+    // "Yes" is carried out when the scan has ended; any other answer stops it first.
+    if (result == QDialog::Accepted) {
+      m_acceptWhenDone = true;
+      ApplyScanState();
+      ShowScanned();
+      return;
+    }
+    StopScan();
+  }
+  int selected = 0;
+  if (m_list && result == QDialog::Accepted) {
+    const auto guard = ListGuard();
+    selected = m_dirMode ? SelectedFolders(*m_list, m_emptyDirs) : m_tree->SelectedFiles();
+  }
   if (result == QDialog::Accepted && selected == 0) {
     ErrorMsg(SafeFormat(Tr("No %s selected!"), m_dirMode ? Tr("directories") : Tr("files")));
     return;
@@ -335,29 +478,40 @@ void TConfirmFiles::done(int result) {
 
 void TConfirmFiles::FillList(int node) {
   if (!m_tree || m_dirMode) return;
-  if (node >= 0 && m_tree->Node(node).Entry >= 0 &&
-      IsFileEntry(m_list->GetFileType(m_tree->Node(node).Entry)))
-    node = m_tree->Node(node).Parent;
-  m_listModel->SetRows(node >= 0 ? m_tree->FolderEntries(node) : TIndexArray(), node);
+  TIndexArray rows;
+  {
+    const auto guard = ListGuard();
+    if (node >= 0 && m_tree->Node(node).Entry >= 0 &&
+        IsFileEntry(m_list->GetFileType(m_tree->Node(node).Entry)))
+      node = m_tree->Node(node).Parent;
+    if (node >= 0) rows = m_tree->FolderEntries(node);
+  }
+  m_listModel->SetRows(std::move(rows), node);
   m_lvFiles->header()->setSortIndicator(0, Qt::AscendingOrder);
 }
 
 void TConfirmFiles::UpdateCounters() {
   if (!m_list) return;
-  if (m_dirMode) {
-    m_lbCount->setText(SelectedCountText(SelectedFolders(*m_list, m_emptyDirs), true));
-    m_lbSize->clear();
-    return;
+  int count = 0;
+  qint64 size = 0;
+  {
+    const auto guard = ListGuard();
+    count = m_dirMode ? SelectedFolders(*m_list, m_emptyDirs) : m_tree->SelectedFiles();
+    if (!m_dirMode) size = m_tree->SelectedSize(m_cleanMode);
   }
-  m_lbCount->setText(SelectedCountText(m_tree->SelectedFiles(), false));
-  m_lbSize->setText(Tr("Total: ") + SizeToText(false, m_tree->SelectedSize(m_cleanMode)));
+  m_lbCount->setText(SelectedCountText(count, m_dirMode));
+  if (m_dirMode)
+    m_lbSize->clear();
+  else
+    m_lbSize->setText(Tr("Total: ") + SizeToText(false, size));
 }
 
 void TConfirmFiles::SelectAll(bool selected) {
-  if (!m_list) return;
+  if (!m_list || !ConfirmControlEnabled(TConfirmControl::ctSelectAll, m_scanning)) return;
   if (m_dirMode) {
-    for (const int i : FolderRows(*m_list, m_emptyDirs)) m_list->SetSelected(i, selected);
-    m_listModel->SetRows(FolderRows(*m_list, m_emptyDirs), -1);
+    const TIndexArray rows = FolderRows(*m_list, m_emptyDirs);
+    for (const int i : rows) m_list->SetSelected(i, selected);
+    m_listModel->SetRows(rows, -1);
   } else {
     m_tree->SelectAll(selected);
     m_treeModel->StatesChanged();
@@ -374,7 +528,7 @@ void TConfirmFiles::ShowNode(int node) {
 }
 
 void TConfirmFiles::Find(bool fromStart) {
-  if (!m_tree || m_dirMode) return;
+  if (!m_tree || m_dirMode || !ConfirmControlEnabled(TConfirmControl::ctFind, m_scanning)) return;
   if (fromStart) m_findIndex = 0;
   const QString text = m_edSearch->text();
   if (m_searchDirs->isChecked()) {
@@ -404,7 +558,9 @@ void TConfirmFiles::UpdateMenuState() {
 }
 
 void TConfirmFiles::ShowContextMenu(const QPoint& pos) {
-  if (m_context == TContextMode::cmNone || !m_lvFiles->indexAt(pos).isValid()) return;
+  if (m_context == TContextMode::cmNone || !m_lvFiles->indexAt(pos).isValid() ||
+      !ConfirmControlEnabled(TConfirmControl::ctViewMenu, m_scanning))
+    return;
   UpdateMenuState();
   m_menu->popup(m_lvFiles->viewport()->mapToGlobal(pos));
 }

@@ -9,14 +9,20 @@
 // A file shown or compared is handed to the external program as a private copy (mode
 // 0600, in a private folder) in one argument, without a shell; the copies are removed
 // when the window closes. One window serves a program; it keeps the viewer settings
-// (section "Utilities" of the global settings file) and its size between calls. Main
-// thread.
+// (section "Utilities" of the global settings file) and its size between calls.
+//
+// The window may also show a list that a scan on a worker thread is still filling: the
+// folders found appear as the scan lists them, with the counts and a status line;
+// "Yes" is carried out when the scan has ended, whatever acts on the whole list waits
+// for that end, and "No" stops the scan. Main thread.
 #include <QPointer>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "tools/confirm_tree.h"
+#include "tools/list_scan_feed.h"
 #include "tools/tool_run_ui.h"
 #include "ui/widgets/kv_dialog.h"
 
@@ -26,6 +32,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
+class QTimer;
 class QTreeView;
 class QWidget;
 class TConfirmListModel;
@@ -47,6 +54,18 @@ class TConfirmFiles final : public TKvDialog {
   // directories). The list and tree are let go and the copies made for viewing
   // removed in every case.
   bool Execute(const TConfirmRequest& request, TFileTransferList& list);
+  // Sets the window up for request and starts scan on a worker thread into list (see
+  // TListScanFeed); request.Count is not used. The window takes what the scan has found
+  // every tenth of a second.
+  void PrepareScan(const TConfirmRequest& request, TFileTransferList& list,
+                   const TListScanFeed::TScan& scan);
+  // PrepareScan, then shown modally: caConfirmed for "Yes" (at the scan's end),
+  // caCancelled for "No" (the scan stopped first), caNoAnswer when the scan found no
+  // file (the window closes by itself). The list is let go as by Execute.
+  TConfirmAnswer ExecuteWhileScanning(const TConfirmRequest& request, TFileTransferList& list,
+                                      const TListScanFeed::TScan& scan);
+  // Whether a scan is still filling the list.
+  bool Scanning() const { return m_scanning; }
 
   // The viewer settings.
   QString ViewProg;
@@ -63,6 +82,16 @@ class TConfirmFiles final : public TKvDialog {
   void done(int result) override;
 
  private:
+  void SetUp(const TConfirmRequest& request, TFileTransferList& list);
+  // Opens the top nodes from firstNew on, and shows the first one when none is shown.
+  void ShowFirstTop(int firstNew);
+  void TakeScanned();
+  void StopScan();
+  // The status line of the scan.
+  void ShowScanned();
+  void ApplyScanState();
+  // Held while the UI reads or changes the list that a scan may still be filling.
+  std::unique_lock<std::mutex> ListGuard();
   void BuildPanels();
   QWidget* BuildButtonPanel();
   QWidget* BuildSearchPanel();
@@ -99,6 +128,9 @@ class TConfirmFiles final : public TKvDialog {
   QPushButton* m_ok;
   QPushButton* m_cancel;
   std::vector<QPushButton*> m_treeButtons;  // "Show all directories", "Show only root directories"
+  QLabel* m_lblScan;
+  // The controls that depend on a scan still running.
+  std::multimap<TConfirmControl, QWidget*> m_scanControls;
   QMenu* m_menu;
   QAction* m_showAction;
   QAction* m_compareAction;
@@ -114,6 +146,11 @@ class TConfirmFiles final : public TKvDialog {
   QString m_password;
   int m_keyMode = 0;
   int m_findIndex = 0;
+  // The scan filling the list, and the timer that takes what it found.
+  std::unique_ptr<TListScanFeed> m_feed;
+  QTimer* m_scanTimer;
+  bool m_scanning = false;
+  bool m_acceptWhenDone = false;  // "Yes" was given during the scan
   // The private folders of the copies made for viewing.
   std::vector<std::unique_ptr<QTemporaryDir>> m_copies;
 };

@@ -7,6 +7,7 @@
 
 #include "foundation/size_text.h"
 #include "foundation/translate.h"
+#include "tools/list_scan_feed.h"
 #include "tools/widgets/row_hint.h"
 
 TConfirmListModel::TConfirmListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -28,6 +29,13 @@ void TConfirmListModel::SetRows(TIndexArray rows, int node) {
   m_rows = std::move(rows);
   m_node = node;
   endResetModel();
+}
+
+void TConfirmListModel::AppendRows(const TIndexArray& rows) {
+  if (rows.empty()) return;
+  beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size()) - 1);
+  m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+  endInsertRows();
 }
 
 void TConfirmListModel::Clear() { SetList(nullptr, nullptr, false, false); }
@@ -74,6 +82,7 @@ QIcon TConfirmListModel::IconOf(int icon) const {
 QVariant TConfirmListModel::data(const QModelIndex& index, int role) const {
   const int entry = EntryOf(index.row());
   if (!m_list || entry < 0) return {};
+  const auto guard = GuardOf(m_lock);
   // The texts are built only for the roles that show them.
   const TEntryFacts& e = m_list->Facts(entry);
   const bool error = e.FType == TFileType::ftError;
@@ -107,11 +116,14 @@ QVariant TConfirmListModel::data(const QModelIndex& index, int role) const {
 bool TConfirmListModel::setData(const QModelIndex& index, const QVariant&, int role) {
   const int entry = EntryOf(index.row());
   if (role != Qt::CheckStateRole || index.column() != 0 || entry < 0) return false;
-  if (m_list->GetFileType(entry) == TFileType::ftError) return false;
-  if (m_dirMode || !m_tree)
-    m_list->SetSelected(entry, !m_list->GetSelected(entry));
-  else
-    m_tree->ToggleEntry(m_node, entry);
+  {
+    const auto guard = GuardOf(m_lock);
+    if (m_list->GetFileType(entry) == TFileType::ftError) return false;
+    if (m_dirMode || !m_tree)
+      m_list->SetSelected(entry, !m_list->GetSelected(entry));
+    else
+      m_tree->ToggleEntry(m_node, entry);
+  }
   Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), 2));
   Q_EMIT selectionChanged();
   return true;
@@ -120,8 +132,9 @@ bool TConfirmListModel::setData(const QModelIndex& index, const QVariant&, int r
 Qt::ItemFlags TConfirmListModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
   const int entry = EntryOf(index.row());
-  if (index.column() == 0 && entry >= 0 && m_list->GetFileType(entry) != TFileType::ftError)
-    f |= Qt::ItemIsUserCheckable;
+  if (index.column() != 0 || entry < 0) return f;
+  const auto guard = GuardOf(m_lock);
+  if (m_list->GetFileType(entry) != TFileType::ftError) f |= Qt::ItemIsUserCheckable;
   return f;
 }
 
@@ -140,6 +153,9 @@ QVariant TConfirmListModel::headerData(int section, Qt::Orientation orientation,
 void TConfirmListModel::sort(int column, Qt::SortOrder order) {
   if (!m_list) return;
   Q_EMIT layoutAboutToBeChanged();
-  SortRows(m_rows, *m_list, static_cast<TConfirmColumn>(column), order == Qt::DescendingOrder);
+  {
+    const auto guard = GuardOf(m_lock);
+    SortRows(m_rows, *m_list, static_cast<TConfirmColumn>(column), order == Qt::DescendingOrder);
+  }
   Q_EMIT layoutChanged();
 }

@@ -5,10 +5,12 @@
 // "Name" (with the check box and the entry's icon), "Date" and "Size"; raw values
 // (name, seconds, bytes) in Qt::UserRole; over a file of a restore, the hint
 // "Restore to: " and its destination in kRowHintRole. A check box toggles the entry through the
-// tree's rules (tools/confirm_tree.h). Main thread; list and tree outlive the model.
+// tree's rules (tools/confirm_tree.h). While a scan still fills the list, every read
+// holds the scan's lock. Main thread; list and tree outlive the model.
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <array>
+#include <mutex>
 
 #include "tools/confirm_tree.h"
 
@@ -22,6 +24,10 @@ class TConfirmListModel final : public QAbstractTableModel {
   void SetList(TFileTransferList* list, TConfirmTree* tree, bool dirMode, bool stored);
   // Shows rows (list indexes) of folder node (-1 in the folder mode), in list order.
   void SetRows(TIndexArray rows, int node);
+  // Adds rows at the end (folders found by a scan in the folder mode).
+  void AppendRows(const TIndexArray& rows);
+  // The lock a scan holds while it changes the list (none: the list is the UI's).
+  void SetLock(std::mutex* lock) { m_lock = lock; }
   void Clear();
   // The list index of a row, -1 outside.
   int EntryOf(int row) const;
@@ -47,6 +53,7 @@ class TConfirmListModel final : public QAbstractTableModel {
 
   TFileTransferList* m_list = nullptr;
   TConfirmTree* m_tree = nullptr;
+  std::mutex* m_lock = nullptr;
   bool m_dirMode = false;
   bool m_stored = false;
   int m_node = -1;

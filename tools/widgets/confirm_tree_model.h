@@ -3,8 +3,10 @@
 // node, its caption with the counts, and its tick state as a check box (partly ticked
 // shown as such). Setting the check box asks the tree (a refusal is reported by the
 // signal refused); every change may touch other folders, so all states are
-// announced anew. Main thread; the tree outlives the model.
+// announced anew. A tree that grows with a scan shows its new folders as inserted rows.
+// Main thread; the tree outlives the model.
 #include <QAbstractItemModel>
+#include <mutex>
 
 #include "tools/confirm_tree.h"
 
@@ -15,6 +17,10 @@ class TConfirmTreeModel final : public QAbstractItemModel {
 
   // Shows tree (rebuilt already); nullptr empties the model.
   void SetTree(TConfirmTree* tree);
+  // The lock a scan holds while it changes the tree's list (none: the list is the UI's).
+  void SetLock(std::mutex* lock) { m_lock = lock; }
+  // Shows the nodes the tree has gained since it was set or last told.
+  void NodesAdded();
   // The states changed outside (a row's tick, "Select all").
   void StatesChanged();
   QModelIndex IndexOf(int node) const;
@@ -35,6 +41,12 @@ class TConfirmTreeModel final : public QAbstractItemModel {
   void refused();
 
  private:
+  // The nodes shown: the first m_shown of the tree; children come in node order, so
+  // the shown children of a node are the first of its list.
+  int ShownOf(const std::vector<int>& nodes) const;
+
   TConfirmTree* m_tree = nullptr;
+  std::mutex* m_lock = nullptr;
+  int m_shown = 0;
   std::vector<int> m_rowInParent;  // of each node
 };

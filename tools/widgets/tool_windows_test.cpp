@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
@@ -42,6 +46,15 @@ QString LabelTexts(QWidget& dialog) {
   for (const QLabel* label : dialog.findChildren<QLabel*>())
     if (!label->text().isEmpty()) texts << label->text();
   return texts.join(u'|');
+}
+
+// Runs the event loop until done answers true; false when it never does.
+bool Eventually(const std::function<bool()>& done) {
+  for (int round = 0; round < 3000; ++round) {
+    if (done()) return true;
+    QTest::qWait(10);
+  }
+  return done();
 }
 
 // Types password into the password dialog and confirms it.
@@ -151,11 +164,10 @@ TEST_F(ToolWindows, RestoreOfEncryptedFilesAsksRefusesAWrongPasswordAndRestoresT
   QString hint;
   script.Answer([&](QWidget& d) {
     confirmTitle = d.windowTitle();
-    hint = d.findChild<QTreeView*>(QStringLiteral("lvFiles"))
-               ->model()
-               ->index(0, 0)
-               .data(kRowHintRole)
-               .toString();
+    // The rows come as the scan finds them.
+    const QAbstractItemModel* rows = d.findChild<QTreeView*>(QStringLiteral("lvFiles"))->model();
+    ASSERT_TRUE(Eventually([rows] { return rows->rowCount() > 0; }));
+    hint = rows->index(0, 0).data(kRowHintRole).toString();
     Press(d, "Yes");
   });
   script.Answer(TypePassword("wrong", &prompts));
@@ -333,6 +345,142 @@ TEST_F(CleanupWindows, NoDeletesNothing) {
   for (const char* f : {"bk/a.txt", "bk/sub/b.txt", "bk/sub/c.txt"})
     EXPECT_TRUE(QFile::exists(Path(f))) << f;
   EXPECT_TRUE(LogOf("c.cuj").contains("==> Canceled by user")) << LogOf("c.cuj").toStdString();
+}
+
+TEST_F(ToolWindows, NoWhileARestoreScansRestoresNothing) {
+  Write("bk/a.txt", "a");
+  Write("bk/sub/b.txt", "b");
+  const QString task =
+      WriteTask("n.rsj", "Restore",
+                {"Source=" + Path("bk"), "DestDir=" + Path("out"), "Origin=0", "Overwrite=0"});
+  TRestoreRun run(Services());
+  TScript script;
+  script.Answer([](QWidget& d) { Press(d, "No"); });
+  StartRestoreJob(run, task, 0, 0, TInteraction::iaPrompt);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(QDir(Path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_TRUE(LogOf("n.rsj").contains("==> Canceled by user")) << LogOf("n.rsj").toStdString();
+}
+
+// A scan for the window: the root folder with a.txt, then, once the test says go,
+// "sub" with b.txt and c.txt. Asked to stop while it waits, it ends there.
+class TGatedScan final {
+ public:
+  TFileTransferList list;
+  std::atomic<bool> stopSeen{false};
+
+  TListScanFeed::TScan Scan() {
+    return [this](TListScanFeed& feed) {
+      Add(feed, "/b/", {"a.txt"});
+      {
+        std::unique_lock<std::mutex> wait(m_mutex);
+        // The window's stop comes without a notice: it is looked for now and then.
+        while (!m_go && !feed.StopRequested()) m_cv.wait_for(wait, std::chrono::milliseconds(5));
+      }
+      if (feed.StopRequested()) {
+        stopSeen = true;
+        return;
+      }
+      Add(feed, "/b/sub", {"b.txt", "c.txt"});
+    };
+  }
+  void Go() {
+    {
+      const std::lock_guard<std::mutex> guard(m_mutex);
+      m_go = true;
+    }
+    m_cv.notify_all();
+  }
+
+ private:
+  void Add(TListScanFeed& feed, const QString& folder, const QStringList& files) {
+    {
+      const std::lock_guard<std::mutex> guard(feed.Lock());
+      const bool root = list.Count() == 0;
+      if (root) list.AddItem("/b", TFileType::ftRoot, folder, "/t/", 0, 0);
+      list.AddAndSelectItem(root ? QStringLiteral("./") : "./" + folder.mid(3), TFileType::ftDir,
+                            folder, "/t", 0, 0);
+      for (const QString& name : files)
+        list.AddItem(name, TFileType::ftFile, folder + "/" + name, "/t/" + name, 0, 0, 0, 1, 1,
+                     false, false, false, true);
+    }
+    feed.Publish();
+  }
+  std::mutex m_mutex;
+  std::condition_variable m_cv;
+  bool m_go = false;
+};
+
+// The list shows what the scan has found while it runs: what would act on the whole
+// list waits, a tick given meanwhile stays, and "Yes" is carried out at the scan's end.
+TEST(ConfirmFilesWindow, TheListGrowsWhileTheScanRunsAndYesWaitsForItsEnd) {
+  TGatedScan scan;
+  TConfirmFiles window;
+  TConfirmRequest request;
+  window.PrepareScan(request, scan.list, scan.Scan());
+  window.show();
+  auto* rows = window.findChild<QTreeView*>(QStringLiteral("lvFiles"))->model();
+  auto* folders = window.findChild<QTreeView*>(QStringLiteral("tvFiles"))->model();
+  auto* status = window.findChild<QLabel*>(QStringLiteral("lblScan"));
+  ASSERT_TRUE(Eventually([rows] { return rows->rowCount() == 1; }));
+  EXPECT_TRUE(window.Scanning());
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_TRUE(status->text().contains("Found: 1 file")) << status->text().toStdString();
+  const std::map<QString, bool> whileScanning = {
+      {"btSelectAll", false}, {"btDeselectAll", false}, {"btFind", false},
+      {"btFindNext", false},  {"btExpand", true},       {"btCollapse", true},
+      {"btSettings", true},   {"OKBtn", true},          {"CancelBtn", true}};
+  for (const auto& [name, enabled] : whileScanning)
+    EXPECT_EQ(window.findChild<QPushButton*>(name)->isEnabled(), enabled) << name.toStdString();
+
+  rows->setData(rows->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+  Press(window, "Yes");
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("OKBtn"))->isEnabled());
+  EXPECT_TRUE(status->text().contains("when the scan has ended")) << status->text().toStdString();
+
+  scan.Go();
+  ASSERT_TRUE(Eventually([&window] { return !window.isVisible(); }));
+  EXPECT_EQ(window.result(), QDialog::Accepted);
+  EXPECT_FALSE(window.Scanning());
+  for (const auto& [name, enabled] : whileScanning)
+    EXPECT_TRUE(window.findChild<QPushButton*>(name)->isEnabled()) << name.toStdString();
+  const QModelIndex root = folders->index(0, 0);
+  ASSERT_EQ(folders->rowCount(root), 1);
+  EXPECT_EQ(folders->index(0, 0, root).data().toString(), "sub (2)");
+  for (int i = 0; i < scan.list.Count(); ++i) {
+    if (!IsFileEntry(scan.list.GetFileType(i))) continue;
+    EXPECT_EQ(scan.list.GetSelected(i), scan.list.Text(i) != "a.txt") << i;
+  }
+  EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lbCount"))->text(), "2 files selected");
+}
+
+// "No" stops the scan before the window answers; a scan that finds nothing closes the
+// list by itself, with nobody asked.
+TEST(ConfirmFilesWindow, NoStopsTheScanAndAScanWithoutFilesAsksNothing) {
+  TGatedScan scan;
+  TConfirmFiles window;
+  TScript script;
+  script.Answer([](QWidget& d) {
+    auto* rows = d.findChild<QTreeView*>(QStringLiteral("lvFiles"))->model();
+    ASSERT_TRUE(Eventually([rows] { return rows->rowCount() == 1; }));
+    Press(d, "No");
+  });
+  EXPECT_EQ(window.ExecuteWhileScanning(TConfirmRequest(), scan.list, scan.Scan()),
+            TConfirmAnswer::caCancelled);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_TRUE(scan.stopSeen);
+  EXPECT_EQ(scan.list.Count(), 3);  // nothing listed after the stop
+
+  TFileTransferList empty;
+  const auto nothing = [&empty](TListScanFeed& feed) {
+    const std::lock_guard<std::mutex> guard(feed.Lock());
+    empty.AddItem("/b", TFileType::ftRoot, "/b/", "/t/", 0, 0);
+    empty.AddItem("./", TFileType::ftEmpty, "/b/", "/t/", 0, 0);
+  };
+  EXPECT_EQ(window.ExecuteWhileScanning(TConfirmRequest(), empty, nothing),
+            TConfirmAnswer::caNoAnswer);
 }
 
 TEST(ConfirmFilesWindow, SearchFindsANameInAHundredThousandEntries) {

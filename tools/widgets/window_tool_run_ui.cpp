@@ -18,20 +18,35 @@ TConfirmFiles& TWindowToolRunUi::ConfirmWindow() {
   return *m_confirm;
 }
 
-TConfirmAnswer TWindowToolRunUi::ShowConfirmFiles(const TConfirmRequest& request,
-                                                  TFileTransferList& list) {
+TConfirmAnswer TWindowToolRunUi::Ask(const std::function<TConfirmAnswer(TConfirmFiles&)>& show) {
   TConfirmFiles& window = ConfirmWindow();
   window.Init(ProgramState().SettingsFileName);
   // The run's progress window makes way for the list and comes back where it was.
   QWidget* const progress = m_progress && m_progress->isVisible() ? m_progress : nullptr;
   const QPoint at = progress ? progress->pos() : QPoint();
   if (progress) progress->hide();
-  const bool confirmed = window.Execute(request, list);
+  const TConfirmAnswer answer = show(window);
   if (progress) {
     progress->show();
     progress->move(at);
   }
-  return confirmed ? TConfirmAnswer::caConfirmed : TConfirmAnswer::caCancelled;
+  return answer;
+}
+
+TConfirmAnswer TWindowToolRunUi::ShowConfirmFiles(const TConfirmRequest& request,
+                                                  TFileTransferList& list) {
+  return Ask([&request, &list](TConfirmFiles& window) {
+    return window.Execute(request, list) ? TConfirmAnswer::caConfirmed
+                                         : TConfirmAnswer::caCancelled;
+  });
+}
+
+TConfirmAnswer TWindowToolRunUi::ScanIntoConfirmFiles(const TConfirmRequest& request,
+                                                      TFileTransferList& list,
+                                                      const TListScanFeed::TScan& scan) {
+  return Ask([&request, &list, &scan](TConfirmFiles& window) {
+    return window.ExecuteWhileScanning(request, list, scan);
+  });
 }
 
 void TWindowToolRunUi::ShowInfo(const QString& text) { InfoMsg(text); }

@@ -3,10 +3,11 @@
 // status window of the backup runs (taskServices' window, with its Cancel button),
 // information messages in the kit's message dialog, and the files found in the
 // confirmation list (TConfirmFiles), made on first use and kept with its viewer
-// settings until the object goes. Progress, final state and passwords go through the
-// backup run's progress window (TWindowRunUi), which the runs get as their IRunUi; a
-// list shown while that window is open (the synchronisation after a restore) has it
-// step aside until the list is answered. UI thread only.
+// settings until the object goes; a scan handed over shows in the list as it goes. Progress, final
+// state and passwords go through the backup run's progress window (TWindowRunUi), which the runs
+// get as their IRunUi; a list shown while that window is open (the synchronisation after a restore)
+// has it step aside until the list is answered. UI thread only.
+#include <functional>
 #include <memory>
 
 #include "tools/tool_run_ui.h"
@@ -28,6 +29,10 @@ class TWindowToolRunUi final : public IToolRunUi {
   TConfirmFiles& ConfirmWindow();
 
   TConfirmAnswer ShowConfirmFiles(const TConfirmRequest& request, TFileTransferList& list) override;
+  // The list shows what the scan finds as it goes.
+  bool ConfirmsWhileScanning() const override { return true; }
+  TConfirmAnswer ScanIntoConfirmFiles(const TConfirmRequest& request, TFileTransferList& list,
+                                      const TListScanFeed::TScan& scan) override;
   void ShowInfo(const QString& text) override;
   void ShowScanStatus(const QString& title) override;
   void SetScanStatus(const QString& text) override;
@@ -36,6 +41,9 @@ class TWindowToolRunUi final : public IToolRunUi {
   void CloseScanStatus() override;
 
  private:
+  // Shows the list by show, with the progress window out of its way.
+  TConfirmAnswer Ask(const std::function<TConfirmAnswer(TConfirmFiles&)>& show);
+
   TWindowTaskServices& m_services;
   QWidget* m_progress;
   std::unique_ptr<TConfirmFiles> m_confirm;

@@ -1,8 +1,12 @@
 #include "tools/widgets/testing/tools_gallery.h"
 
 #include <QDateTime>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTreeView>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
@@ -78,6 +82,38 @@ std::unique_ptr<QWidget> ConfirmSample(TConfMode mode) {
   return window;
 }
 
+// The restore's list while its scan still runs: what it has found so far, the status
+// line, and the controls that wait for the scan's end. The sample's scan lists the
+// restore's entries and then waits until the window stops it when it goes.
+std::unique_ptr<QWidget> ConfirmScanningSample() {
+  auto window = std::make_unique<TConfirmFiles>();
+  auto* sample = new TSampleList;
+  sample->setParent(window.get());
+  TConfirmRequest request;
+  request.Mode = TConfMode::cmRestore;
+  request.Context = TContextMode::cmAll;
+  request.Task = QStringLiteral("/home/anna/Korvane/Documents.rsj");
+  request.Source = QStringLiteral("/media/anna/Backup/Drv/home/anna/");
+  request.Destination = Tr("to source directory") + QStringLiteral(" (/home/anna/)");
+  request.Notes = {SafeFormat(Tr("Mode: %s"), Tr("overwrite older files")),
+                   SafeFormat(Tr("Age: %s"), Tr("All files"))};
+  TFileTransferList& list = sample->List;
+  window->PrepareScan(request, list, [&list](TListScanFeed& feed) {
+    {
+      const std::lock_guard<std::mutex> guard(feed.Lock());
+      FillRestoreList(list);
+    }
+    feed.Publish();
+    while (!feed.StopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  // The window takes what the scan found at its next look.
+  QEventLoop wait;
+  QTimer::singleShot(300, &wait, &QEventLoop::quit);
+  wait.exec();
+  window->findChild<QTreeView*>(QStringLiteral("tvFiles"))->expandAll();
+  return window;
+}
+
 // The program the dialogs of the samples belong to.
 TProgramState& SampleState() {
   static TProgramState state;
@@ -135,6 +171,8 @@ void RegisterToolsGallery(TGallery& g) {
         [] { return CleanupSample(kCleanSecurityCopies); });
   g.add(QStringLiteral("tools"), QStringLiteral("confirm-files-restore"),
         [] { return ConfirmSample(TConfMode::cmRestore); });
+  g.add(QStringLiteral("tools"), QStringLiteral("confirm-files-scanning"),
+        [] { return ConfirmScanningSample(); });
   g.add(QStringLiteral("tools"), QStringLiteral("confirm-files-cleanup-dirs"),
         [] { return ConfirmSample(TConfMode::cmCleanUpDirs); });
   g.add(QStringLiteral("tools"), QStringLiteral("external-viewer-dialog"), [] {
