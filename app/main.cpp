@@ -11,6 +11,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "platform/display_session.h"
+#include "platform/time_zone_change.h"
 #include "task/terminal_run_ui.h"
 
 namespace {
@@ -24,6 +25,7 @@ void PinLocalTimeZone() {
   const qsizetype at = target.indexOf(QStringLiteral("/zoneinfo/"));
   if (at < 0) return;
   qputenv("TZ", target.mid(at + 10).toUtf8());
+  NoteTimeZoneChange();
 }
 
 }  // namespace

@@ -604,7 +604,7 @@ void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
           : encrypted               ? QStringLiteral(".enc")
                                     : QString();
   f.DName = JoinPath(f.DestDir, f.Name);
-  f.EName = f.DName + f.Ext;
+  f.EName = f.Ext.isEmpty() ? f.DName : f.DName + f.Ext;  // a plain copy shares the path
   f.DExist = call.FindDestFile(m_run.Disk(), f.Name, f.Ext, f.EName, f.Dest);
 }
 

@@ -14,9 +14,18 @@ std::uint64_t Fold(std::uint64_t h, QStringView text) {
 
 }  // namespace
 
-std::uint32_t TTouchedNames::HashOf(QStringView base, QStringView extension, QStringView tail) {
+std::uint64_t TTouchedNames::BaseState(QStringView base) const {
+  if (m_baseKnown && QStringView(m_base) == base) return m_baseState;
+  m_base.assign(base.utf16(), static_cast<std::size_t>(base.size()));
+  m_baseState = Fold(kFnvOffset, base);
+  m_baseKnown = true;
+  return m_baseState;
+}
+
+std::uint32_t TTouchedNames::HashOf(QStringView base, QStringView extension,
+                                    QStringView tail) const {
   // The same text gives the same hash however it is split into parts.
-  std::uint64_t h = Fold(Fold(Fold(kFnvOffset, base), extension), tail);
+  std::uint64_t h = Fold(Fold(BaseState(base), extension), tail);
   // Mixed so that the low bits, which pick the slot, depend on every character.
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdULL;

@@ -9,9 +9,11 @@
 // case (about one in 10^5 lookups in a folder of 5,000 files) count as touched, which
 // only costs a look at the disk; a touched name always counts as touched. Small hashes
 // keep the table of a large folder small: it is made anew, and grown, for every folder.
+// A file's names share its base, which is hashed once for them all.
 // Not thread-safe: one folder walk owns it.
 #include <QStringView>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TTouchedNames final {
@@ -23,10 +25,15 @@ class TTouchedNames final {
   bool Contains(QStringView base, QStringView extension = {}, QStringView tail = {}) const;
 
  private:
-  static std::uint32_t HashOf(QStringView base, QStringView extension, QStringView tail);
+  std::uint32_t HashOf(QStringView base, QStringView extension, QStringView tail) const;
+  // The hash state after base, from the last base asked for when it is the same text.
+  std::uint64_t BaseState(QStringView base) const;
   void Grow();
 
   // Open addressing with linear probing; 0 marks a free slot (no hash is 0).
   std::vector<std::uint32_t> m_slots;
   std::size_t m_count = 0;
+  mutable std::u16string m_base;  // the last base hashed, and its state
+  mutable std::uint64_t m_baseState = 0;
+  mutable bool m_baseKnown = false;
 };

@@ -35,3 +35,17 @@ TEST(TouchedNames, KeepsEveryNameAsItGrows) {
   for (int i = 0; i < 5000; ++i)
     ASSERT_EQ(touched.Contains(QStringLiteral("f%1.enc").arg(i)), i % 2 == 0) << i;
 }
+
+TEST(TouchedNames, NextFileOfTheSameNameLengthIsNotTakenForTheLast) {
+  // Files of a folder follow each other with names of one length, often in one buffer.
+  TTouchedNames touched;
+  QString base = QStringLiteral("f000001");
+  touched.Insert(base, u".gz");
+  EXPECT_TRUE(touched.Contains(base, u".gz"));
+  base[6] = u'2';
+  EXPECT_FALSE(touched.Contains(base, u".gz"));
+  touched.Insert(base, u"", u".tmp");
+  base[6] = u'1';
+  EXPECT_TRUE(touched.Contains(base, u".gz"));
+  EXPECT_FALSE(touched.Contains(base, u"", u".tmp"));
+}

@@ -80,8 +80,11 @@ void FillFileData(const QString& path, const TFileAttributeData& attr, TFileData
 // the path's form that a QFileInfo makes for each small file.
 QString NamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
-// The same as the file system is given it.
-QByteArray NameBytes(const QString& path) { return EncodeFileName(NamePart(path)); }
+// The same as the file system is given it, encoded where it lies in path.
+QByteArray NameBytes(const QString& path) {
+  const qsizetype start = path.lastIndexOf(u'/') + 1;
+  return EncodeFileName(QString::fromRawData(path.constData() + start, path.size() - start));
+}
 
 }  // namespace
 
@@ -370,7 +373,9 @@ std::uint32_t TCopyThread::CreateDestFile() {
 
 void TCopyThread::ReadSourceData(int sourceFd, const struct statx& status, int destFd) {
   SourceFileData.Reset();
-  SourceFileData.FileName = NamePart(SourceNameXL);
+  // Mostly the header name already holds the name part: it is shared, not copied.
+  const QStringView part = QStringView(SourceNameXL).mid(SourceNameXL.lastIndexOf(u'/') + 1);
+  SourceFileData.FileName = part == m_name ? m_name : part.toString();
   const QByteArray name = NameBytes(SourceNameXL);
   // The archive store is asked once, for the source's archive bit and the record of
   // the destination's name together, and only when one of them is of use.

@@ -4,7 +4,10 @@
 #include <QLocale>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "platform/time_zone_change.h"
 
 namespace {
 
@@ -62,7 +65,8 @@ std::int64_t ZoneOffsetMs(std::int64_t ms) {
 // entry, and asking the zone rules costs far more than the rest of an entry. An hour is
 // kept only when its first and last millisecond have the same offset, so that it holds
 // no change of offset (the rules never change twice within an hour). A change of TZ
-// empties the cache, as it changes the rules.
+// empties the cache, as it changes the rules; TZ is looked at again only after a
+// change was announced (platform/time_zone_change.h).
 class TOffsetCache {
  public:
   std::int64_t OffsetMs(std::int64_t ms) {
@@ -85,6 +89,9 @@ class TOffsetCache {
   };
 
   void FollowZoneSetting() {
+    const std::uint64_t changes = TimeZoneChanges();
+    if (m_readAt && *m_readAt == changes) return;
+    m_readAt = changes;
     const char* tz = getenv("TZ");
     if ((tz != nullptr) == m_tzSet && (!tz || m_tz == tz)) return;
     m_tzSet = tz != nullptr;
@@ -92,6 +99,7 @@ class TOffsetCache {
     for (TSlot& slot : m_slots) slot.filled = false;
   }
 
+  std::optional<std::uint64_t> m_readAt;  // TimeZoneChanges() when TZ was last read
   bool m_tzSet = false;
   std::string m_tz;
   TSlot m_slots[kSlots];

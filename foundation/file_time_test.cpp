@@ -143,6 +143,7 @@ TEST_F(LocalTimeTest, OffsetsFollowChangesWithinAnHourAndChangesOfZone) {
   for (const Case& c : cases) {
     setenv("TZ", c.zone, 1);
     tzset();
+    NoteTimeZoneChange();
     for (int pass = 0; pass < 2; ++pass) {
       EXPECT_DOUBLE_EQ(FileTimeToLocalDateTime(c.utc), c.local) << c.zone << " pass " << pass;
       EXPECT_DOUBLE_EQ(FileDateToDateTimeDef(FileTimeToLocalDosTime(c.utc)), c.local)

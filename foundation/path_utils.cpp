@@ -50,7 +50,12 @@ QString AddPathDelimiter(const QString& path) {
 }
 
 bool IsSameDir(const QString& a, const QString& b) {
-  return AddPathDelimiter(a) == AddPathDelimiter(b);
+  // As AddPathDelimiter(a) == AddPathDelimiter(b), without making either: a run asks
+  // this for every file it copies.
+  if (a.isEmpty() || b.isEmpty()) return a.isEmpty() && b.isEmpty();
+  const QStringView x = EndsWithDelimiter(a) ? QStringView(a).chopped(1) : QStringView(a);
+  const QStringView y = EndsWithDelimiter(b) ? QStringView(b).chopped(1) : QStringView(b);
+  return x == y;
 }
 
 QString GetExtNoDot(const QString& name) {
@@ -82,9 +87,17 @@ QString AddExt(const QString& name, const QString& ext, int mode) {
 QString JoinPath(const QString& folder, const QString& name) {
   if (folder.isEmpty()) return name;
   if (name.isEmpty()) return folder;
-  if (EndsWithDelimiter(folder))
-    return name.startsWith(kDelimiter) ? folder + name.mid(1) : folder + name;
-  return name.startsWith(kDelimiter) ? folder + name : folder + kDelimiter + name;
+  // Built in one piece: a run joins a few paths for every file.
+  const bool folderEnds = EndsWithDelimiter(folder);
+  const bool nameStarts = name.startsWith(kDelimiter);
+  QStringView rest(name);
+  if (folderEnds && nameStarts) rest = rest.mid(1);
+  QString path;
+  path.reserve(folder.size() + rest.size() + 1);
+  path.append(folder);
+  if (!folderEnds && !nameStarts) path.append(kDelimiter);
+  path.append(rest);
+  return path;
 }
 
 QString BuildFileName(const QString& folder, const QString& name, const QString& defExt) {

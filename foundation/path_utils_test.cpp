@@ -56,6 +56,7 @@ TEST(PathUtils, JoinsPaths) {
       {AddPathDelimiter(U("")), ""},
       {JoinPath(U("/a"), U("b")), "/a/b"},
       {JoinPath(U("/a/"), U("/b")), "/a/b"},
+      {JoinPath(U("/a/"), U("b")), "/a/b"},
       {JoinPath(U("/a"), U("/b")), "/a/b"},
       {JoinPath(U("/"), U("b")), "/b"},
       {JoinPath(U(""), U("b")), "b"},
@@ -89,6 +90,12 @@ TEST(PathUtils, SplitsPaths) {
 TEST(PathUtils, ComparesFoldersExactly) {
   EXPECT_TRUE(IsSameDir(U("/a/b"), U("/a/b/")));
   EXPECT_FALSE(IsSameDir(U("/a/b"), U("/a/B")));
+  // Only one trailing delimiter is added; an empty path is only itself.
+  EXPECT_TRUE(IsSameDir(U(""), U("")));
+  EXPECT_TRUE(IsSameDir(U("/"), U("/")));
+  EXPECT_FALSE(IsSameDir(U(""), U("/")));
+  EXPECT_FALSE(IsSameDir(U("/a//"), U("/a")));
+  EXPECT_FALSE(IsSameDir(U("/a/b"), U("/a/bc/")));
   EXPECT_TRUE(DirsEqual(U("/a/"), U("/a")));
   EXPECT_FALSE(DirsEqual(U(""), U("")));
   EXPECT_TRUE(IsInDir(U("/a/b"), U("/a/b")));

@@ -148,5 +148,8 @@ bool LiesDirectlyIn(const TFolderHandle& folder, const QString& path) {
 
 QByteArray NameInFolder(const TFolderHandle& folder, const QString& path) {
   if (!folder.Fd || !LiesDirectlyIn(folder, path)) return {};
-  return EncodeFileName(path.mid(folder.Path.size() + 1));
+  // The name part is encoded where it lies in path, without a copy of its own: every
+  // small file's copy names its files through their folders.
+  const qsizetype start = folder.Path.size() + 1;
+  return EncodeFileName(QString::fromRawData(path.constData() + start, path.size() - start));
 }

@@ -4,15 +4,27 @@
 // a known zone. The zone also reaches the programs a test starts.
 #include <time.h>
 
+#include <optional>
+
 #include "platform/testing/scoped_env.h"
+#include "platform/time_zone_change.h"
 
 class TTimeZoneScope final {
  public:
-  explicit TTimeZoneScope(const char* zone) : m_env("TZ", zone) { tzset(); }
-  ~TTimeZoneScope() { tzset(); }
+  explicit TTimeZoneScope(const char* zone) : m_env(std::in_place, "TZ", zone) { Changed(); }
+  ~TTimeZoneScope() {
+    m_env.reset();
+    Changed();
+  }
   TTimeZoneScope(const TTimeZoneScope&) = delete;
   TTimeZoneScope& operator=(const TTimeZoneScope&) = delete;
 
  private:
-  TScopedEnv m_env;
+  // The C library and our own conversions read TZ again.
+  static void Changed() {
+    tzset();
+    NoteTimeZoneChange();
+  }
+
+  std::optional<TScopedEnv> m_env;
 };
