@@ -20,6 +20,7 @@
 #include "editor/widgets/backup_form.h"
 #include "editor/widgets/window_editor_ui.h"
 #include "foundation/program_state.h"
+#include "ui/widgets/file_preview_model.h"
 #include "ui/widgets/window_task_services.h"
 
 namespace {
@@ -56,7 +57,10 @@ class TPreviewPaint final : public QObject {
  private:
   void Painted(QAbstractItemView* view) {
     seconds = static_cast<double>(m_clock.nsecsElapsed()) / 1e9;
-    const QAbstractItemModel* model = view->model();
+    // The preview takes the rows after its first batch from the event loop: all of them
+    // are counted.
+    auto* model = qobject_cast<TFilePreviewModel*>(view->model());
+    model->FillAll();
     for (int row = 0; row < model->rowCount(); ++row)
       if (model->index(row, 0).data(Qt::UserRole).toString().startsWith(u' ')) ++files;
     QTimer::singleShot(0, view->window(),

@@ -155,8 +155,9 @@ QString TDestinationControls::DriveIdCaption() const {
 }
 
 QString TDestinationControls::DriveIdHint(const QString& groupHint) const {
-  return groupHint + QStringLiteral("\r\n") +
-         SafeFormat(Tr("Drive identifier = %s"), m_session.Draft().DriveId);
+  const QString line = SafeFormat(Tr("Drive identifier = %s"), m_session.Draft().DriveId);
+  // A group without a hint gives no empty first line.
+  return groupHint.isEmpty() ? line : groupHint + QStringLiteral("\r\n") + line;
 }
 
 bool TDestinationControls::DriveIdClick() {

@@ -65,7 +65,8 @@ class TDestinationControls final {
   // (selStart, selLength) of text, or the whole text when treeSelection is two or more.
   bool PhPathBtnClick(QString& text, int selStart, int selLength, int treeSelection);
 
-  // "Drive identifier: " and the identifier; the layout buttons' hint below groupHint.
+  // "Drive identifier: " and the identifier; the layout buttons' hint below groupHint
+  // (the identifier's line alone when groupHint is empty).
   QString DriveIdCaption() const;
   QString DriveIdHint(const QString& groupHint) const;
   // Edits the identifier; one "?" is appended when it holds none. False when cancelled.

@@ -128,6 +128,7 @@ TEST_F(DestinationControlsTest, DriveIdentifierGetsItsQuestionMark) {
   EXPECT_EQ(task.DriveId, "D?sk");
   EXPECT_EQ(dest.DriveIdCaption(), "Drive identifier: D?sk");
   EXPECT_EQ(dest.DriveIdHint("Method"), "Method\r\nDrive identifier = D?sk");
+  EXPECT_EQ(dest.DriveIdHint(""), "Drive identifier = D?sk");
   ui.Expect({"EditText", {}, at, false});
   EXPECT_FALSE(dest.DriveIdClick());
   EXPECT_EQ(task.DriveId, "D?sk");

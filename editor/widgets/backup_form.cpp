@@ -295,6 +295,8 @@ QWidget* TBackupForm::BuildDirectoriesPage() {
 QWidget* TBackupForm::BuildSettingsPage() {
   m_settingsPage = new TSettingsPage;
   connect(m_settingsPage, &TSettingsPage::Changed, this, [this] { ShowSession(); });
+  connect(m_settingsPage, &TSettingsPage::DriveIdClicked, this,
+          [this] { RunCommand(QStringLiteral("paDriveId")); });
   return Scrolled(m_settingsPage, "scSettings");
 }
 
@@ -571,6 +573,11 @@ void TBackupForm::ShowSession() {
   m_dest->SetLastBackup(ShownDateTimeText(s.Draft().LastBackupText));
   m_dest->SetTaskLog(s.Controls().at(QStringLiteral("paTaskLog")).Value);
   m_settingsPage->Show();
+  if (m_destination) {
+    const auto* method = m_settingsPage->findChild<QWidget*>(QStringLiteral("gbMethod"));
+    m_settingsPage->ShowDriveId(m_destination->DriveIdCaption(),
+                                m_destination->DriveIdHint(method->toolTip()));
+  }
   m_runGroups->Show();
   ShowSelectionPages(SelectedEntry());
   ShowSummary();
@@ -773,6 +780,8 @@ bool TBackupForm::RunDestinationCommand(const QString& c) {
     if (d.PhDirBtnClick()) m_dest->Combo()->setFocus();
   } else if (c == QLatin1String("btnAccount")) {
     EditAccount(*m_session);
+  } else if (c == QLatin1String("paDriveId")) {
+    d.DriveIdClick();
   } else if (c == QLatin1String("BuZiel")) {
     m_dest->Combo()->setFocus();
   } else if (c == QLatin1String("EditList")) {

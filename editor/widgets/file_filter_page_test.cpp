@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,7 +19,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeView>
 
 #include "editor/editor_keys.h"
 #include "editor/testing/task_read_back.h"
@@ -29,6 +29,7 @@
 #include "platform/file_name_codec.h"
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/file_preview_dialog.h"
+#include "ui/widgets/file_preview_model.h"
 
 namespace {
 
@@ -53,8 +54,10 @@ class FileFilterPageTest : public TBackupFormFixture {
     QList<QByteArray> files;
     const TModalAnswer answer([&](QWidget& d) {
       auto& preview = static_cast<TShowFilePreview&>(d);
-      const QAbstractItemModel* model =
-          preview.findChild<QTreeView*>(QStringLiteral("lvFiles"))->model();
+      // Every row, also those the view takes from the event loop after its first batch.
+      auto* model = qobject_cast<TFilePreviewModel*>(
+          preview.findChild<QAbstractItemView*>(QStringLiteral("lvFiles"))->model());
+      model->FillAll();
       QString folder;
       for (int row = 0; row < model->rowCount(); ++row) {
         const QString text = model->index(row, 0).data(Qt::UserRole).toString();

@@ -1,8 +1,10 @@
 #include "editor/widgets/selection_preview_runner.h"
 
+#include <memory>
 #include <thread>
 
 #include "editor/widgets/scan_wait.h"
+#include "foundation/program_state.h"
 #include "foundation/translate.h"
 #include "ui/widgets/file_preview_dialog.h"
 
@@ -18,7 +20,7 @@ const TExtensionList* EntryAt(TEditorSession& session, int index) {
 }  // namespace
 
 TPreviewResult ScanPreview(QWidget* window, TEditorSession& session, TPreviewKind kind,
-                           int entryIndex) {
+                           int entryIndex, const std::function<void()>& meanwhile) {
   const TPreviewPlan plan = PreviewPlan(kind, session.Draft(), EntryAt(session, entryIndex));
   // The job and its result are shared with the worker, which a cancel leaves behind.
   auto job =
@@ -29,6 +31,7 @@ TPreviewResult ScanPreview(QWidget* window, TEditorSession& session, TPreviewKin
     *result = job->Run();
     inbox->Post(finish);
   }).detach();
+  if (meanwhile) meanwhile();
   if (!wait.Wait([job] { return job->Status(); })) {
     job->Cancel();
     return {{}, 0, 0, true};
@@ -41,9 +44,16 @@ void ShowSelectionPreview(QWidget* window, TEditorSession& session, TPreviewKind
                           int entryIndex) {
   const TExtensionList* entry = EntryAt(session, entryIndex);
   if (kind == TPreviewKind::pvTask ? session.Draft().Dirs.empty() : entry == nullptr) return;
-  const TPreviewResult result = ScanPreview(window, session, kind, entryIndex);
+  // The preview window is built while the worker scans: once the list is found, only
+  // the list is left to show. Its placement is read then, so that a cancel stores none.
+  std::unique_ptr<TShowFilePreview> preview;
+  const TPreviewResult result = ScanPreview(window, session, kind, entryIndex, [&preview] {
+    preview = std::make_unique<TShowFilePreview>(MainWindow());
+    preview->BuildAhead();
+  });
   if (result.Cancelled) return;
   const TPreviewPlan plan = PreviewPlan(kind, session.Draft(), entry);
-  ShowFilePreview(plan.Title, entry ? entry->SPath : Tr("All selected directories"),
-                  PreviewSummary(result.Files, result.Bytes), plan.Options, result.Lines);
+  preview->Init(ProgramState().SettingsFileName);
+  preview->Execute(plan.Title, entry ? entry->SPath : Tr("All selected directories"),
+                   PreviewSummary(result.Files, result.Bytes), plan.Options, result.Lines);
 }

@@ -110,6 +110,15 @@ QWidget* TSettingsPage::BuildMethod() {
     m_method->addWidget(w);
   }
   v->addWidget(m_method);
+  // Shown for the two layouts that keep each drive's files in a folder of its own. A
+  // flat button: a click, Space or Enter on it edits the identifier.
+  m_driveId = Named(new QPushButton, "paDriveId");
+  m_driveId->setFlat(true);
+  m_driveId->setAutoDefault(true);
+  v->addWidget(m_driveId, 0, Qt::AlignLeft);
+  connect(m_driveId, &QPushButton::clicked, this, [this] {
+    if (m_session && !m_session->UpdateBusy()) Q_EMIT DriveIdClicked();
+  });
   connect(pageGroup, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* b) {
     if (!m_session) return;
     ChooseMethodPage(*m_session, b->objectName() == QLatin1String("rbZip"));
@@ -136,6 +145,14 @@ QWidget* TSettingsPage::BuildMethod() {
   connect(m_zipSize->lineEdit(), &QLineEdit::editingFinished, this,
           [this] { ZipSizeEntered(m_zipSize->currentText()); });
   return box;
+}
+
+void TSettingsPage::ShowDriveId(const QString& caption, const QString& hint) {
+  // An "&" of the identifier is shown, not taken as an accelerator.
+  m_driveId->setText(QString(caption).replace(u'&', QStringLiteral("&&")));
+  const QString tip = QString(hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  for (const char* layout : {"rbDrives", "rbZipDir"})
+    findChild<QRadioButton*>(QLatin1String(layout))->setToolTip(tip);
 }
 
 void TSettingsPage::ZipSizeEntered(const QString& text) {

@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QStackedWidget;
 class TEditorSession;
 
@@ -23,9 +24,14 @@ class TSettingsPage final : public QWidget {
   void SetSession(TEditorSession* session) { m_session = session; }
   // Shows the session's draft as the rules derive it.
   void Show();
+  // The drive identifier's panel caption, and the hint of the two layouts that keep
+  // drives apart ("\r\n" between its lines).
+  void ShowDriveId(const QString& caption, const QString& hint);
 
  Q_SIGNALS:
   void Changed();
+  // The user clicked the drive identifier's panel or pressed Enter on it.
+  void DriveIdClicked();
 
  private:
   QWidget* BuildMethod();
@@ -44,4 +50,5 @@ class TSettingsPage final : public QWidget {
   QComboBox* m_zipSize = nullptr;
   QLineEdit* m_noComp = nullptr;
   QComboBox* m_mode = nullptr;
+  QPushButton* m_driveId = nullptr;
 };

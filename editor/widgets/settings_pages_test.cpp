@@ -353,6 +353,54 @@ TEST_F(SettingsPagesTest, ClosingWithoutSavingLeavesTheTaskFileAsItWas) {
   EXPECT_EQ(ReadBack(Path("tasks/t.buj"), "compress,destmode,verify"), before);
 }
 
+// The drive identifier's panel shows only for the two layouts that keep drives apart; a
+// click or Enter on it edits the identifier, which the task file keeps and by which the
+// run names each drive's folder.
+TEST_F(SettingsPagesTest, DriveIdentifierPanelNamesTheDriveFolderOfTheRun) {
+  ShowPage(kPageSettings);
+  auto* panel = Child<QPushButton>("paDriveId");
+  const struct {
+    const char *page, *layout;
+    bool shown;
+  } layouts[] = {{"rbZip", "rbZipDir", true},  {nullptr, "rbZipOrg", false},
+                 {nullptr, "rbOneZip", false}, {"rbSingle", "rbOrigin", false},
+                 {nullptr, "rbDrives", true},  {nullptr, "rbOneDir", false},
+                 {nullptr, "rbRoot", false},   {nullptr, "rbDrives", true}};
+  for (const auto& l : layouts) {
+    if (l.page) Tick(l.page);
+    Tick(l.layout);
+    EXPECT_EQ(panel->isVisible(), l.shown) << l.layout;
+  }
+  // The test's program settings give no default identifier.
+  EXPECT_EQ(panel->text(), "Drive identifier: ");
+  const TUiAnchor at{"paDriveId", TAnchorCorner::BottomRight};
+  // By keyboard: an "&" of the identifier is shown, not taken as an accelerator.
+  ui.Expect(
+      {"EditText", "Drive identifier|Use ? as placeholder for drive letter|", at, true, "A&B?"});
+  panel->setFocus();
+  QTest::keyClick(panel, Qt::Key_Return);
+  EXPECT_EQ(panel->text(), "Drive identifier: A&&B?");
+  ui.Expect({"EditText", "Drive identifier|Use ? as placeholder for drive letter|A&B?", at, false});
+  QTest::keyClick(panel, Qt::Key_Enter);
+  EXPECT_EQ(panel->text(), "Drive identifier: A&&B?");
+  // By mouse: an identifier without "?" gets one.
+  ui.Expect({"EditText", {}, at, true, "Disk"});
+  QTest::mouseClick(panel, Qt::LeftButton);
+  ASSERT_TRUE(ui.Exhausted());
+  EXPECT_EQ(panel->text(), "Drive identifier: Disk?");
+  for (const char* layout : {"rbDrives", "rbZipDir"})
+    EXPECT_EQ(Child<QRadioButton>(layout)->toolTip(), "Drive identifier = Disk?") << layout;
+  EXPECT_EQ(Saved("destmode,driveid"), (QStringList{"Global.destmode=0", "Global.driveid=Disk?"}));
+
+  QString errors;
+  ASSERT_EQ(RunWithoutDisplay(QStringLiteral(KV_KORVANE), {"-force", Path("tasks/t.buj")}, &errors),
+            0)
+      << errors.toStdString();
+  // The "?" stands for the drive letter, which the one root of this system does not have.
+  for (const QString file : {"src/a/one.txt", "src/b/deep/three.txt"})
+    EXPECT_TRUE(QFileInfo::exists(Path("dst/Disk") + Path(file))) << file.toStdString();
+}
+
 // At the window's design size the settings page and the file filter page scroll only
 // downwards, their groups in one column where two do not fit; a wide window puts the
 // groups side by side.

@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QTreeView>
+#include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -48,15 +49,25 @@ TShowFilePreview::TShowFilePreview(QWidget* parent) : TKvDialog(parent) {
   top->addWidget(m_showDirs);
   layout->addLayout(top);
   m_model = new TFilePreviewModel(this);
-  m_view = new QTreeView(this);
+  // A table keeps nothing per row (a tree would lay out every row when shown), so that
+  // a list of 10^5 entries shows at once; its rows look like a list's.
+  m_view = new QTableView(this);
   m_view->setObjectName(QStringLiteral("lvFiles"));
   m_view->setModel(m_model);
-  m_view->setRootIsDecorated(false);
-  m_view->setUniformRowHeights(true);
-  m_view->setAllColumnsShowFocus(true);
+  m_view->setShowGrid(false);
+  m_view->setWordWrap(false);
+  m_view->setTabKeyNavigation(false);
+  m_view->setCornerButtonEnabled(false);
   m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_view->header()->setStretchLastSection(false);
+  QHeaderView* rows = m_view->verticalHeader();
+  rows->hide();
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setMinimumSectionSize(1);
+  rows->setDefaultSectionSize(
+      std::max(fontMetrics().height(), style()->pixelMetric(QStyle::PM_SmallIconSize)) + 4);
+  m_view->horizontalHeader()->setHighlightSections(false);
+  m_view->horizontalHeader()->setStretchLastSection(false);
   layout->addWidget(m_view, 1);
   m_hint = new QLabel(this);
   m_hint->setObjectName(QStringLiteral("lbHint"));
@@ -105,6 +116,13 @@ void TShowFilePreview::Init(const QString& iniName) {
   placeAt(left < 0 || top < 0 ? DefaultPos : QPoint(left, top));
 }
 
+void TShowFilePreview::BuildAhead() {
+  ensurePolished();
+  layout()->activate();
+  // The window system's window, which showing would otherwise make first.
+  winId();
+}
+
 void TShowFilePreview::Prepare(const QString& title, const QString& base, const QString& hint,
                                const TPreviewOptions& options, const QList<TSelectionLine>& list) {
   setWindowTitle(title);
@@ -136,6 +154,8 @@ void TShowFilePreview::ShowDirsChanged() {
 }
 
 bool TShowFilePreview::Find(bool next) {
+  // A search goes through the whole list, also the part the view has not taken yet.
+  m_model->FillAll();
   const QString mask = PreviewSearchMask(m_search->text());
   const int start = next ? m_findIndex + 1 : 0;
   for (int row = start; row < m_model->rowCount(); ++row) {

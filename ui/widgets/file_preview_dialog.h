@@ -15,7 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeView;
+class QTableView;
 class TElidedLabel;
 class TFilePreviewModel;
 
@@ -28,6 +28,9 @@ class TShowFilePreview final : public TKvDialog {
 
   // Effective once: reads the placement from section "Preview" of iniName (empty: none).
   void Init(const QString& iniName);
+  // Readies what the first show needs (styles, layout, the native window) without
+  // showing anything, so that a caller can do it while a worker still finds the list.
+  void BuildAhead();
   // Sets the dialog up for list (not owned; it must outlive the dialog) without showing
   // it: title, base (the folder), hint (the caller's summary) and options.
   void Prepare(const QString& title, const QString& base, const QString& hint,
@@ -52,7 +55,7 @@ class TShowFilePreview final : public TKvDialog {
   TElidedLabel* m_base;
   QComboBox* m_showDirs;
   QLabel* m_showDirsLabel;
-  QTreeView* m_view;
+  QTableView* m_view;
   QLabel* m_hint;
   QLineEdit* m_search;
   QPushButton* m_find;

@@ -3,19 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
-#include <QTreeView>
 
 #include "foundation/mem_ini_file.h"
 #include "tests/support/widgets/widget_checks.h"
+#include "ui/widgets/file_preview_model.h"
 #include "ui/widgets/testing/dialog_driver.h"
 #include "ui/widgets/testing/message_closer.h"
 
 namespace {
 
-QTreeView* View(const TShowFilePreview& d) { return Child<QTreeView>(d, "lvFiles"); }
+QTableView* View(const TShowFilePreview& d) { return Child<QTableView>(d, "lvFiles"); }
 QAbstractItemModel* Model(const TShowFilePreview& d) { return View(d)->model(); }
 
 QList<TSelectionLine> SampleList() {
@@ -108,14 +110,36 @@ TEST(FilePreviewDialogTest, PlacementIsKeptInThePreviewSection) {
   EXPECT_EQ(again.size(), QSize(500, 333));
 }
 
-TEST(FilePreviewDialogTest, ALargeListIsShownWithoutItemsPerEntry) {
+// A large list paints from its first batch and takes the rest from the event loop; a
+// search reaches entries the view has not taken yet, and a new folder choice starts a
+// fill of its own that no batch of the old one adds to.
+TEST(FilePreviewDialogTest, ALargeListFillsInBatchesAndIsSearchedWhole) {
   QList<TSelectionLine> list;
-  list.reserve(100001);
+  list.reserve(100003);
   list.append({"*./", 100000});
   for (int i = 0; i < 100000; ++i)
     list.append({QStringLiteral(" file%1.dat|2024-01-01 00:00|1 KB").arg(i), 0});
+  list.append({"#./cache/", 0});
+  list.append({"*./empty/", 0});
+  TMessageCloser messages;
   TShowFilePreview d;
   d.Prepare("t", "/", "", {.NotEmpty = true}, list);
-  EXPECT_EQ(Model(d)->rowCount(), 100001);
-  EXPECT_EQ(Model(d)->index(100000, 0).data().toString(), "file99999.dat");
+  auto* model = static_cast<TFilePreviewModel*>(Model(d));
+  EXPECT_GT(model->rowCount(), 20);
+  EXPECT_LT(model->rowCount(), 100001);
+  Child<QLineEdit>(d, "edSearch")->setText("file99999.dat");
+  ASSERT_TRUE(d.Find(false)) << messages.texts.join(' ').toStdString();
+  EXPECT_EQ(View(d)->currentIndex().data().toString(), "file99999.dat");
+  EXPECT_EQ(model->rowCount(), 100001);
+
+  // Two fills begun before the event loop runs: only the second one adds rows.
+  Choose(d, 2);
+  Choose(d, 0);
+  for (int turn = 0; turn < 1000 && !model->Complete(); ++turn) QCoreApplication::processEvents();
+  ASSERT_TRUE(model->Complete());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(model->rowCount(), 100003);
+  EXPECT_EQ(model->index(100000, 0).data().toString(), "file99999.dat");
+  EXPECT_EQ(model->index(100001, 1).data().toString(), "excluded");
+  EXPECT_EQ(model->index(100002, 0).data().toString(), "./empty/");
 }

@@ -4,12 +4,19 @@
 #include <QBrush>
 #include <QPalette>
 #include <QStyle>
+#include <QTimer>
+#include <algorithm>
 
 #include "ui/dialog_texts.h"
 
 namespace {
 
 bool DarkPalette() { return QApplication::palette().color(QPalette::Base).lightness() < 128; }
+
+// Entries looked at before the view first shows: more than a screen holds.
+constexpr qsizetype kFirstBatch = 4096;
+// Entries looked at per turn of the event loop afterwards.
+constexpr qsizetype kBatch = 8192;
 
 }  // namespace
 
@@ -24,15 +31,50 @@ void TFilePreviewModel::SetList(const QList<TSelectionLine>* list, const TPrevie
 
 void TFilePreviewModel::SetDirShow(TDirShow show) {
   beginResetModel();
+  ++m_fill;
+  m_show = show;
   m_index.clear();
-  if (m_list) {
-    m_index.reserve(static_cast<size_t>(m_list->size()));
-    for (qsizetype i = 0; i < m_list->size(); ++i) {
-      const TSelectionLine& line = m_list->at(i);
-      if (PreviewEntryShown(line.Text, line.FileCount, show)) m_index.push_back(i);
-    }
-  }
+  m_next = 0;
+  if (m_list) m_index.reserve(static_cast<size_t>(m_list->size()));
+  const std::vector<qsizetype> first = Take(kFirstBatch);
+  m_index.insert(m_index.end(), first.begin(), first.end());
   endResetModel();
+  ScheduleBatch();
+}
+
+std::vector<qsizetype> TFilePreviewModel::Take(qsizetype count) {
+  std::vector<qsizetype> shown;
+  if (!m_list) return shown;
+  const qsizetype end = count < 0 ? m_list->size() : std::min(m_list->size(), m_next + count);
+  for (; m_next < end; ++m_next) {
+    const TSelectionLine& line = m_list->at(m_next);
+    if (PreviewEntryShown(line.Text, line.FileCount, m_show)) shown.push_back(m_next);
+  }
+  return shown;
+}
+
+void TFilePreviewModel::Append(qsizetype count) {
+  const std::vector<qsizetype> more = Take(count);
+  if (more.empty()) return;
+  const int first = rowCount();
+  beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
+  m_index.insert(m_index.end(), more.begin(), more.end());
+  endInsertRows();
+}
+
+void TFilePreviewModel::ScheduleBatch() {
+  if (Complete()) return;
+  QTimer::singleShot(0, this, [this, fill = m_fill] {
+    // A new list or folder choice has started a fill of its own.
+    if (fill != m_fill) return;
+    Append(kBatch);
+    ScheduleBatch();
+  });
+}
+
+void TFilePreviewModel::FillAll() {
+  ++m_fill;
+  Append(-1);
 }
 
 int TFilePreviewModel::rowCount(const QModelIndex& parent) const {

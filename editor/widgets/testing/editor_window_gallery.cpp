@@ -68,6 +68,7 @@ class TSampleForm final : private TEditorSampleParts, public TBackupForm {
     SampleTask.FixPassword = true;
     SampleTask.CryptPwd = QStringLiteral("sample");
     SampleTask.DestMode = zip ? 6 : 0;
+    SampleTask.DriveId = QStringLiteral("Drv?");
     SampleTask.MaxZipSize = zip ? 650LL << 20 : 0;
     SampleTask.AktNoComp = {QStringLiteral("ZIP"), QStringLiteral("JPG"), QStringLiteral("MP3")};
     SampleTask.TaskLogName = QStringLiteral("%taskname%-%date%.log");
