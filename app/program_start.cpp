@@ -440,7 +440,8 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   if (answer == 2) return state.ProgramExitCode;
   if (answer == 1) {
     // The later start runs the task itself, as a second instance, and so does a
-    // window start told to.
+    // window start told to; with no window of its own, its icon says what runs.
+    system.ShowRunStart(Tr("Backup task"), runTasks);
     actions.Runs().RunBackupTasks(runTasks, TInteraction::iaPrompt, TThreadPriority::tpNormal);
     actions.Finish();
     return state.ProgramExitCode;

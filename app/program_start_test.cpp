@@ -11,6 +11,7 @@
 #include "app/instance_channel.h"
 #include "app/instance_lock.h"
 #include "app/main_window_start.h"
+#include "app/system_actions.h"
 #include "editor/editor_entry.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
@@ -287,10 +288,19 @@ class TAskedMainWindow final : public IMainWindowStart {
   int m_answer;
 };
 
+// The runs that the system was told of, as its icon's balloon would name them.
+class TRunStartsSeen final : public TQuietSystemActions {
+ public:
+  void ShowRunStart(const QString& kind, const QString& tasks) override {
+    starts << kind + u':' + tasks;
+  }
+  QStringList starts;
+};
+
 // A window start given a backup task asks the start dialog before the window shows:
-// "Start backup" runs the task without the window, "Cancel" ends, "Edit" has the
-// window open the editor first, "Control Panel" only shows it. A tool task is not asked
-// about.
+// "Start backup" runs the task without the window (its icon saying so), "Cancel" ends,
+// "Edit" has the window open the editor first, "Control Panel" only shows it. A tool
+// task is not asked about.
 TEST_F(KorvaneRunTest, AWindowStartWithABackupTaskAsksTheStartDialogFirst) {
   const QString task = dir.path() + "/daily.buj";
   QDir().mkpath(dir.path() + "/src");
@@ -318,8 +328,10 @@ TEST_F(KorvaneRunTest, AWindowStartWithABackupTaskAsksTheStartDialogFirst) {
     SCOPED_TRACE(c.answer);
     QDir(dir.path() + "/dest").removeRecursively();
     TAskedMainWindow window(c.answer);
+    TRunStartsSeen system;
     TStartInterfaces interfaces;
     interfaces.mainWindow = &window;
+    interfaces.system = &system;
     std::FILE* out = std::tmpfile();
     EXPECT_EQ(RunKorvane({dir.path() + "/" + c.file}, out, interfaces), 0);
     std::fclose(out);
@@ -328,6 +340,7 @@ TEST_F(KorvaneRunTest, AWindowStartWithABackupTaskAsksTheStartDialogFirst) {
         << QDir(dir.path() + "/dest").entryList().join(' ').toStdString();
     EXPECT_EQ(window.shown, c.shown);
     EXPECT_EQ(window.editTask, c.editTask);
+    EXPECT_EQ(system.starts, c.backedUp ? QStringList{"Backup task:" + task} : QStringList());
   }
 }
 

@@ -2,8 +2,11 @@
 // private X server with a window manager and a notification area, a home and settings
 // folders of the user's own, every step done by keys typed into the programs' windows.
 // The user makes a task with the wizard at the first start, runs it from the task list
-// with a pause on the way, reads its log, restores the backup with kvrestore, exports
-// the settings and tasks and imports them into an empty home. Each step leaves a
+// with a pause on the way, reads its log, edits it (a folder left out, a type excluded,
+// the preview read, a desktop shortcut made and run), schedules it, restores the backup
+// with kvrestore, verifies and cleans up from the tools page, plans steps with kvplaner
+// and watches a folder with kvmon, exports the settings and tasks and imports them into
+// an empty home. Each step leaves a
 // picture in the gallery folder; every program's exit code and log are checked, and the
 // temporary folder the programs were given is empty at the end.
 #include <signal.h>
@@ -14,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <cstdio>
 #include <utility>
 
@@ -479,7 +483,7 @@ class DesktopJourney : public KorvaneDesktop {
   // A run that is still ending when the key comes (its log written, the window's run not
   // yet over) has the program ask whether to close after it: the answer is its default,
   // yes.
-  int CloseBy(QProcess& p, const QString& window, const QString& key) const {
+  int CloseBy(QProcess& p, const QString& window, const QString& key, int expected = 0) const {
     for (int round = 0; round < 100 && p.state() == QProcess::Running; ++round) {
       const QStringList asks =
           XdoTool(m_display, {"search", "--all", "--onlyvisible", "--pid",
@@ -493,7 +497,8 @@ class DesktopJourney : public KorvaneDesktop {
     }
     const int code = Finish(p);
     const QByteArray errors = p.readAllStandardError();
-    if (code != 0) ADD_FAILURE() << p.program().toStdString() << " said: " << errors.data();
+    if (code != expected)
+      ADD_FAILURE() << p.program().toStdString() << " ended with " << code << ": " << errors.data();
     m_errors += errors;
     return code;
   }
@@ -531,6 +536,286 @@ class DesktopJourney : public KorvaneDesktop {
         {file});
     EXPECT_TRUE(r.ok()) << r.err.toStdString();
     return QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+  }
+
+  // The task "letters" of anna, as written by the test: the folder Letters of her home
+  // copied as single files into the folder letters-backup, each copy that a run replaces
+  // kept beside the new one as a security copy.
+  QString LettersTask() {
+    const QString task = Path("anna/home/Documents/Korvane/letters.buj");
+    WriteFile(task, ("[Global]\nDestination=" + Path("letters-backup") +
+                     "/\nDestMode=2\nCompress=0\nBakFiles=1\nBakSuffix=bak-#3\nDirCount=1\n"
+                     "[Dir000]\nEnabled=1\nBackupMode=1\nSource=" +
+                     Path("anna/home/Letters") + "/\n")
+                        .toUtf8());
+    return task;
+  }
+  // The number of times text stands in the program's log.
+  int InLog(const QString& text) const {
+    return QString::fromUtf8(ReadFile(Path("anna/config/Korvane6/Korvane.log"))).count(text);
+  }
+  // Waits for the final state of progress, the progress window of p: its "Log" (alt+o),
+  // shown only then, opens the log viewer. The picture named picture shows the run's
+  // result and its log; then the viewer is closed, and the window by its "Done".
+  void FinishRun(QProcess& p, const QString& progress, const QString& picture) {
+    QString viewer;
+    for (int round = 0; round < 600 && viewer.isEmpty() && p.state() == QProcess::Running;
+         ++round) {
+      if (round % 5 == 0 && Windows(p).contains(progress)) Press(p, progress, {"alt+o"});
+      p.waitForFinished(200);
+      viewer = XdoTool(m_display, {"search", "--onlyvisible", "--name", "Show log file"});
+    }
+    ASSERT_FALSE(viewer.isEmpty()) << picture.toStdString();
+    Picture(picture);
+    ASSERT_TRUE(Dismiss(p, viewer, "Escape"));
+    ASSERT_TRUE(Dismiss(p, progress, "Return"));
+  }
+  // Presses key in window (a button of it that may still be disabled) until the window
+  // closes; false when it stays.
+  bool PressUntilGone(QProcess& p, const QString& window, const QString& key) const {
+    for (int round = 0; round < 600 && p.state() == QProcess::Running; ++round) {
+      if (!Windows(p).contains(window)) return true;
+      if (Activate(p, window)) XdoTool(m_display, {"key", "--clearmodifiers", key});
+      p.waitForFinished(200);
+    }
+    return !Windows(p).contains(window);
+  }
+
+  // Runs task as a double-click on its file does: korvane asks in its start dialog, whose
+  // "Start backup" runs it without the main window; the icon in the notification area
+  // tells what runs in a balloon, and the progress window ends with "Done".
+  void RunFromStartDialog(const QString& task) {
+    QProcess korvane;
+    QProcessEnvironment env = Session("anna");
+    // korvane tells its balloons on standard error too.
+    env.insert("QT_LOGGING_RULES", "korvane.ui.tray.info=true");
+    korvane.setProcessEnvironment(env);
+    korvane.start(QStringLiteral(KORVANE_EXE), {task});
+    ASSERT_TRUE(korvane.waitForStarted());
+    const QString ask = Await(korvane, "^Korvane [0-9]");
+    ASSERT_FALSE(ask.isEmpty()) << korvane.readAllStandardError().data();
+    Picture("06-start-dialog");
+    const int runs = InLog("Status: OK");
+    ASSERT_TRUE(Dismiss(korvane, ask, "Return"));
+    const QString progress = Await(korvane, "=> Backup task: letters.buj");
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_FALSE(TrayIcon(korvane, m_display).isEmpty()) << "no icon in the notification area";
+    Picture("06-balloon");
+    FinishRun(korvane, progress, "06-start-dialog-run");
+    EXPECT_EQ(Finish(korvane), 0);
+    EXPECT_EQ(InLog("Status: OK"), runs + 1);
+    // One balloon, titled "Korvane", naming the kind of run and its task below the
+    // program's title.
+    const QStringList balloons =
+        QString::fromUtf8(korvane.readAllStandardError()).split('\n').filter("balloon ");
+    ASSERT_EQ(balloons.size(), 1) << balloons.join('\n').toStdString();
+    EXPECT_TRUE(balloons[0].contains("balloon Korvane: Korvane")) << balloons[0].toStdString();
+    EXPECT_TRUE(balloons[0].endsWith("Backup task: - " + task)) << balloons[0].toStdString();
+  }
+  // Runs task from the command line (-force) on the desktop, its progress window closing
+  // by itself; korvane's exit code.
+  int RunForced(const QString& task) {
+    QProcess korvane;
+    Start(korvane, QStringLiteral(KORVANE_EXE), "anna", {"-force", task});
+    const int code = Finish(korvane);
+    m_errors += korvane.readAllStandardError();
+    return code;
+  }
+  // Writes the tool task file name of the task folder with text, and has a plain start of
+  // korvane start it from its tools page: the page's sub-page of key, its "Open" showing
+  // the file dialog titled title (a key that came before the sub-page could take it is
+  // pressed again), and its "Start". The main window, empty when it does not show.
+  QString StartToolTask(QProcess& korvane, const QString& key, const QString& title,
+                        const QString& name, const QString& text) {
+    const QString task = Path("anna/home/Documents/Korvane/") + name;
+    WriteFile(task, text.toUtf8());
+    Start(korvane, QStringLiteral(KORVANE_EXE), "anna");
+    const QString panel = Await(korvane, "Control Panel");
+    if (panel.isEmpty()) {
+      ADD_FAILURE() << korvane.readAllStandardError().data();
+      return panel;
+    }
+    Press(korvane, panel, {"alt+t"});
+    OpenAndStart(korvane, panel, key, title, task);
+    return panel;
+  }
+  // The sub-page, file dialog and start of StartToolTask in the main window panel.
+  void OpenAndStart(QProcess& korvane, const QString& panel, const QString& key,
+                    const QString& title, const QString& task) {
+    QString chooser;
+    for (int tries = 0; tries < 10 && chooser.isEmpty(); ++tries) {
+      Press(korvane, panel, {key, "alt+o"});
+      chooser = Await(korvane, "^Load .* task$");
+      ASSERT_FALSE(chooser.isEmpty());
+      if (Title(chooser) == title) break;
+      ASSERT_TRUE(Dismiss(korvane, chooser, "Escape"));
+      chooser.clear();
+    }
+    ASSERT_FALSE(chooser.isEmpty()) << title.toStdString();
+    ASSERT_TRUE(Activate(korvane, chooser));
+    XdoTool(m_display, {"key", "ctrl+a"});
+    Type(task);
+    ASSERT_TRUE(Dismiss(korvane, chooser, "Return"));
+    // "Start" opens a window of the run (its question or list); a key that came before
+    // the page took the chosen task is pressed again.
+    const QStringList shown = Windows(korvane);
+    for (int round = 0; round < 300 && korvane.state() == QProcess::Running; ++round) {
+      if (round % 50 == 0) Press(korvane, panel, {"alt+s"});
+      for (const QString& window : Windows(korvane))
+        if (!shown.contains(window)) return;
+      korvane.waitForFinished(100);
+    }
+    ADD_FAILURE() << "the task did not start";
+  }
+
+  // 6. The backup of the letters checked against the letters on the tools page, with a
+  // byte changed in one copy, and its old security copies deleted there.
+  void VerifyAndCleanUp() {
+    const QString letters = Path("anna/home/Letters");
+    const QString backup = Path("letters-backup");
+    WriteFile(letters + "/to-bank.txt", "Dear Sirs,\n");
+    WriteFile(letters + "/family/to-mum.txt", "Dear Mum,\n");
+    WriteFile(letters + "/family/to-tom.txt", "Hi Tom,\n");
+    const QString task = LettersTask();
+    // The first run from the start dialog, then two more with changed letters, each
+    // keeping the copies it replaces.
+    RunFromStartDialog(task);
+    for (const char* text : {"Dear Mum, how are you?\n", "Dear Mum, how are you? Anna\n"}) {
+      WriteFile(letters + "/family/to-mum.txt", text);
+      WriteFile(letters + "/to-bank.txt", QByteArray("Dear Sirs, ") + text);
+      EXPECT_EQ(RunForced(task), 0);
+    }
+    const QStringList before = FilesBelow(backup);
+    QStringList copies;  // what the runs replaced: the security copies
+    for (const QString& file : before)
+      if (!QFile::exists(letters + "/" + file)) copies << file;
+    EXPECT_EQ(copies.size(), 4) << before.join(' ').toStdString();
+
+    // One byte changed in a copy: the verify finds it, and only it.
+    QByteArray tom = ReadFile(backup + "/family/to-tom.txt");
+    ASSERT_FALSE(tom.isEmpty()) << before.join(' ').toStdString();
+    tom[0] = 'h';
+    WriteFile(backup + "/family/to-tom.txt", tom);
+    QProcess verifier;
+    const QString verifyPage = StartToolTask(
+        verifier, "alt+v", "Load verify task", "letters.vfj",
+        "[Verify]\nSource=" + backup + "\nOrigin=0\nDestDir=" + letters + "\nBakSuffix=bak-#3\n");
+    ASSERT_FALSE(verifyPage.isEmpty());
+    const QString start = Await(verifier, "^Confirm$");
+    ASSERT_FALSE(start.isEmpty());
+    Picture("06-verify-start");
+    ASSERT_TRUE(Dismiss(verifier, start, "Return"));
+    const QString verifying = Await(verifier, "=> Verify");
+    ASSERT_FALSE(verifying.isEmpty());
+    FinishRun(verifier, verifying, "06-verified");
+    const QString verifyLog = QString::fromUtf8(ReadFile(Path("anna/config/Korvane6/Korvane.log")));
+    EXPECT_TRUE(verifyLog.contains("Status: 1 error during verification"))
+        << verifyLog.toStdString();
+    EXPECT_TRUE(verifyLog.contains("to-tom.txt\" (D)")) << verifyLog.toStdString();
+    // A verify that found a difference ends the program with code 4.
+    EXPECT_EQ(CloseBy(verifier, verifyPage, "Escape", 4), 4);
+
+    // The security copies of the backup, shown in the confirmation list and deleted.
+    QProcess cleaner;
+    const QString cleanPage =
+        StartToolTask(cleaner, "alt+p", "Load cleanup task", "letters.cuj",
+                      "[Cleanup]\nDirectory=" + backup +
+                          "\nSubject=2\nMode=0\nTimeCount=1\nBakFiles=1\nBakSuffix=bak-#3\n");
+    ASSERT_FALSE(cleanPage.isEmpty());
+    const QString list = Await(cleaner, "^Delete files");
+    ASSERT_FALSE(list.isEmpty());
+    Picture("06-cleanup-list");
+    // Yes is pressed once the list is complete (until then it is not enabled).
+    ASSERT_TRUE(PressUntilGone(cleaner, list, "alt+y"));
+    const QString cleaning = Await(cleaner, "=> ");
+    ASSERT_FALSE(cleaning.isEmpty());
+    FinishRun(cleaner, cleaning, "06-cleaned");
+    EXPECT_EQ(CloseBy(cleaner, cleanPage, "Escape"), 0);
+    EXPECT_EQ(InLog("Status: OK (4 files deleted)"), 1);
+    QStringList left = before;
+    for (const QString& copy : copies) left.removeAll(copy);
+    EXPECT_EQ(FilesBelow(backup), left);
+  }
+
+  // Waits until no korvane with marker among its arguments runs (the companion programs
+  // start korvane and do not wait for it); false when one still runs after two minutes.
+  static bool AwaitKorvanesGone(const QByteArray& marker) {
+    for (int round = 0; round < 1200; ++round) {
+      bool running = false;
+      for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray args = ReadFile("/proc/" + pid + "/cmdline");
+        running = running || (args.startsWith(KORVANE_EXE) && args.contains(marker));
+      }
+      if (!running) return true;
+      QThread::msleep(100);
+    }
+    return false;
+  }
+  // Types text into the field of window that key (its label's accelerator) goes to.
+  void Fill(QProcess& p, const QString& window, const QString& key, const QString& text) {
+    Press(p, window, {key, "ctrl+a"});
+    Type(text);
+  }
+
+  // 7. A schedule of the letters made in kvplaner's window, whose first step a start of
+  // kvplaner by the schedule's name runs: a full backup into the step's folder. Then kvmon
+  // watches the letters and backs up a letter written there after its interval.
+  void PlanAndWatch() {
+    const QString task = LettersTask();
+    const QString letters = Path("anna/home/Letters");
+    const QString backup = Path("letters-backup");
+    QProcess planer;
+    Start(planer, QStringLiteral(KVPLANER_EXE), "anna");
+    const QString plans = Await(planer, "^Configure backup schedules");
+    ASSERT_FALSE(plans.isEmpty()) << planer.readAllStandardError().data();
+    Fill(planer, plans, "alt+n", "Letters");
+    Fill(planer, plans, "alt+b", task);
+    Fill(planer, plans, "alt+s", "5");
+    Press(planer, plans, {"alt+a"});
+    Picture("07-kvplaner");
+    EXPECT_EQ(CloseBy(planer, plans, "Escape"), 0);
+    const QStringList planned = IniKeys(Path("anna/config/Korvane6/kvplaner.ini"));
+    for (const QString& key : {QStringLiteral("Sched00.Name=Letters"), "Sched00.Task=" + task,
+                               QStringLiteral("Sched00.Steps=5")})
+      EXPECT_TRUE(planned.contains(key)) << key.toStdString() << planned.join('\n').toStdString();
+    // Started by the schedule's name, kvplaner has korvane run the first step: a full
+    // backup into the step's own folder.
+    const int runs = InLog("Status: OK");
+    QProcess byName;
+    Start(byName, QStringLiteral(KVPLANER_EXE), "anna", {"Letters"});
+    EXPECT_EQ(Finish(byName), 0) << byName.readAllStandardError().data();
+    ASSERT_TRUE(AwaitKorvanesGone("-startapp:kvplaner"));
+    EXPECT_EQ(InLog("Status: OK"), runs + 1);
+    EXPECT_EQ(Diff(letters, backup + "/Bu01F"), QString());
+
+    // kvmon watches the letters with the task, at an interval of 5 seconds.
+    QProcess mon;
+    Start(mon, QStringLiteral(KVMON_EXE), "anna");
+    const QString watch = Await(mon, "^File change monitor for Korvane \\(");
+    ASSERT_FALSE(watch.isEmpty()) << mon.readAllStandardError().data();
+    Press(mon, watch, {"alt+a"});
+    ASSERT_TRUE(ChooseFolder(mon, "^Select directory to be watched", letters));
+    Fill(mon, watch, "alt+b", task);
+    Fill(mon, watch, "alt+v", "5");
+    Picture("07-kvmon");
+    Press(mon, watch, {"alt+s"});
+    // A letter written there is backed up when the interval ends (a letter written
+    // before the watch is set up waits for the next).
+    const QByteArray note = "Dear Tom, see you on Sunday.\n";
+    bool copied = false;
+    for (int i = 0; i < 60 && !copied && mon.state() == QProcess::Running; ++i) {
+      const QString name = QStringLiteral("/note%1.txt").arg(i);
+      WriteFile(letters + name, note);
+      for (int wait = 0; wait < 20 && !copied; ++wait) {
+        copied = ReadFile(backup + name) == note;
+        mon.waitForFinished(100);
+      }
+    }
+    EXPECT_TRUE(copied) << mon.readAllStandardError().data();
+    Picture("07-kvmon-backed-up");
+    Press(mon, watch, {"alt+p", "alt+q"});
+    EXPECT_EQ(Finish(mon), 0) << mon.readAllStandardError().data();
+    EXPECT_TRUE(AwaitKorvanesGone("-startapp:kvmon"));
   }
 
   QString m_display;
@@ -710,6 +995,9 @@ TEST_F(DesktopJourney, ADayWithTheSuiteOnADesktop) {
       QString::fromUtf8(ReadFile(Path("anna/config/Korvane6/KvRestore.log")));
   EXPECT_TRUE(restoreLog.contains(QStringLiteral("%1 of %1 files restored").arg(kPictures + 2)))
       << restoreLog.toStdString();
+
+  VerifyAndCleanUp();
+  PlanAndWatch();
 
   // 8. The settings and tasks exported to a stick and imported into an empty home.
   QProcess exporter;

@@ -1,5 +1,6 @@
 #include "ui/widgets/tray_indicator.h"
 
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -9,6 +10,9 @@
 #include "foundation/program_texts.h"
 #include "ui/tray_rules.h"
 #include "ui/widgets/tray_icon.h"
+
+// Each balloon shown is told here too, so that one can read what the desktop was shown.
+Q_LOGGING_CATEGORY(lcTray, "korvane.ui.tray")
 
 namespace {
 
@@ -110,7 +114,7 @@ bool TTrayIndicator::ShowTrayIcon(const QString& tip, const QString& text, const
       this, kTrayId, CutTrayText(tip, kTrayTipLimit), CutTrayText(text, kBalloonTextLimit),
       balloon ? CutTrayText(title, kBalloonTitleLimit) : QString(),
       balloon ? LoadTrayIcon(QStringLiteral("BIC")) : QIcon(), LoadTrayIcon(m_notifyName));
-  if (added && balloon) Q_EMIT balloonShown(title, text);
+  if (added && balloon) Balloon(title, text);
   return added;
 }
 
@@ -121,8 +125,13 @@ bool TTrayIndicator::ShowTrayMessage(const QString& tip, const QString& text,
   if (shownTitle.isEmpty()) return true;
   ShowTrayBalloon(this, kTrayId, CutTrayText(shownTitle, kBalloonTitleLimit),
                   CutTrayText(text, kBalloonTextLimit));
-  Q_EMIT balloonShown(shownTitle, text);
+  Balloon(shownTitle, text);
   return true;
+}
+
+void TTrayIndicator::Balloon(const QString& title, const QString& text) {
+  qCInfo(lcTray).noquote() << "balloon" << title + u':' << text.simplified();
+  Q_EMIT balloonShown(title, text);
 }
 
 void TTrayIndicator::DeleteIcon() { DeleteTrayIcon(this, kTrayId); }

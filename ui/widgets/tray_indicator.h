@@ -56,6 +56,8 @@ class TTrayIndicator final : public QObject {
   void balloonShown(const QString& title, const QString& text);
 
  private:
+  // Tells of a balloon shown: the log line and the signal.
+  void Balloon(const QString& title, const QString& text);
   void SetIcon(const QString& name, const QString& tip);
   QString Tip() const;
 
