@@ -50,19 +50,3 @@ bool SuspendSystem(TSuspendMode mode, TInteraction interaction, ISystemActions& 
   ReportFailure("Error on suspending system!\n%s", kEventSuspendFailed, interaction, system, state);
   return false;
 }
-
-bool PerformAfterRunAction(TBuResult result, TInteraction interaction, ISystemActions& system,
-                           TProgramState& state) {
-  switch (result) {
-    case TBuResult::brShutdown:
-      return ShutdownSystem(TDownMode::dmShutdown, interaction, system, state);
-    case TBuResult::brLogOff:
-      return ShutdownSystem(TDownMode::dmLogOff, interaction, system, state);
-    case TBuResult::brStandby:
-      return SuspendSystem(TSuspendMode::smStandby, interaction, system, state);
-    case TBuResult::brHibernate:
-      return SuspendSystem(TSuspendMode::smHibernate, interaction, system, state);
-    default:
-      return true;
-  }
-}

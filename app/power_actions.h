@@ -22,9 +22,3 @@ bool ShutdownSystem(TDownMode mode, TInteraction interaction, ISystemActions& sy
 // Suspends to memory, or to disk for smHibernate; false when refused (reported).
 bool SuspendSystem(TSuspendMode mode, TInteraction interaction, ISystemActions& system,
                    TProgramState& state);
-
-// The after-run action a run by hand asked for: brShutdown shuts down, brLogOff logs
-// off, brStandby and brHibernate suspend; any other result does nothing (true). False
-// when the session manager refused (reported).
-bool PerformAfterRunAction(TBuResult result, TInteraction interaction, ISystemActions& system,
-                           TProgramState& state);

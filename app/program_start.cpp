@@ -16,12 +16,13 @@
 #include "app/instance_channel.h"
 #include "app/instance_lock.h"
 #include "app/main_window_start.h"
-#include "app/power_actions.h"
+#include "app/resident_duties.h"
 #include "app/start_actions.h"
 #include "app/start_flags.h"
 #include "app/start_options.h"
 #include "app/start_screen_rule.h"
 #include "app/system_actions.h"
+#include "app/task_runs.h"
 #include "app/tool_dialog_start.h"
 #include "editor/editor_commands.h"
 #include "engine/stored_password.h"
@@ -423,14 +424,21 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
       interfaces.editorCommands ? interfaces.editorCommands(settings) : nullptr;
   if (editStart) {
     // The editor's "Start backup" runs through the same runner as every start; the
-    // termination signals still end the editor as they end any window. No program
-    // stays here to end the session: an after-run action is carried out at once.
-    TEditorRuns runs(jobs, settings.AutoTasks, state, [&system, &state](TBuResult result) {
-      PerformAfterRunAction(result, TInteraction::iaPrompt, system, state);
-    });
-    return RunEditStart(GetFirstTaskParam(args), state, settings, iniName,
-                        {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices,
-                         interfaces.editorWindow ? &runs : nullptr, editorCommands.get()});
+    // termination signals still end the editor as they end any window. An after-run
+    // action ends the session as it does from the other starts: the backups due at
+    // log-off run first, and the shut-down or log-off follows once the editor is closed.
+    TTaskRuns editorTaskRuns(state, settings, jobs, system);
+    TResidentDuties duties(state, settings, jobs, system, editorTaskRuns,
+                           LogonSessionsOf(interfaces));
+    duties.SessionEnd().InterActiveMode = TInteraction::iaPrompt;
+    TEditorRuns runs(jobs, settings.AutoTasks, state,
+                     [&duties](TBuResult result) { duties.SessionEnd().PerformAction(result); });
+    const int exitCode =
+        RunEditStart(GetFirstTaskParam(args), state, settings, iniName,
+                     {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices,
+                      interfaces.editorWindow ? &runs : nullptr, editorCommands.get()});
+    duties.Finish();
+    return exitCode;
   }
   WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag
                                                                : jobs.CancelFlag());

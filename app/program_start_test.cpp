@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocalSocket>
+#include <cmath>
 
 #include "app/global_settings.h"
 #include "app/instance_channel.h"
@@ -13,7 +15,9 @@
 #include "app/main_window_start.h"
 #include "app/system_actions.h"
 #include "editor/editor_entry.h"
+#include "editor/editor_run_host.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
 #include "platform/testing/stream_output.h"
 #include "runkit/task_log.h"
@@ -182,6 +186,65 @@ TEST_F(KorvaneRunTest, EditShowsTheTaskInTheEditorWindowAndWithoutOneChangesNoth
 
   EXPECT_EQ(Run({"-edit", task}), 1);
   EXPECT_EQ(Read(task), before);
+}
+
+// The editor window of -edit whose run the user asked to shut down afterwards.
+class TShutDownAfterRunWindow final : public IEditorWindow {
+ public:
+  void AttachRuns(IEditorRunHost& runs) override { m_runs = &runs; }
+  void ShowModal(TEditorSession&) override {
+    if (m_runs) m_runs->PerformAction(TBuResult::brShutdown);
+  }
+
+ private:
+  IEditorRunHost* m_runs = nullptr;
+};
+
+// A run from the editor alone that ends with a shut-down goes the way of every start's
+// end of the session: the backup due at log-off runs first, then the computer powers off.
+TEST_F(KorvaneRunTest, EditAloneRunsTheLogOffBackupBeforeItShutsDown) {
+  const QString power = dir.path() + "/power.log";
+  const TScopedEnv dryRun("KORVANE_POWER_DRYRUN", QFile::encodeName(power));
+  QDir().mkpath(dir.path() + "/src");
+  QFile source(dir.path() + "/src/one.txt");
+  ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+  source.write("one");
+  source.close();
+  const QString task = dir.path() + "/daily.buj";
+  QFile f(task);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(("[Global]\nDestination=" + dir.path() +
+           "/dst\nDestMode=2\nCompress=0\nDirCount=1\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=" +
+           dir.path() + "/src\n")
+              .toUtf8());
+  f.close();
+  {
+    // The settings file holds a slot that backs the task up at log-off.
+    TProgramState state;
+    SetDefaultSettings(state.ProgramSettings, dir.path() + "/Documents/Korvane/");
+    TGlobalSettings settings(state);
+    const QString folder = dir.path() + "/config/Korvane6/";
+    QDir().mkpath(folder);
+    settings.LoadFromIni(folder + "Korvane.ini");
+    TAutoTask& slot = settings.AutoTasks[0];
+    slot = TAutoTask(task, settings.Clock);
+    slot.BuProcess = TAutoStart::asLogoff;
+    slot.NextTime = std::floor(settings.Clock());  // due from midnight on
+    slot.WeekDay = 127;
+    settings.SaveToIni();
+  }
+  TShutDownAfterRunWindow window;
+  TStartInterfaces interfaces;
+  interfaces.editorWindow = &window;
+  std::FILE* out = std::tmpfile();
+  EXPECT_EQ(RunKorvane({"-edit", task}, out, interfaces), 0);
+  std::fclose(out);
+  QStringList copied;
+  for (QDirIterator it(dir.path() + "/dst", {"one.txt"}, QDir::Files, QDirIterator::Subdirectories);
+       it.hasNext();)
+    copied << it.next();
+  EXPECT_EQ(copied.size(), 1) << copied.join(' ').toStdString();
+  EXPECT_TRUE(Read(power).contains("PowerOff")) << Read(power).toStdString();
 }
 
 // The main window of a start on a desktop: what it was given, and whether a later

@@ -58,6 +58,11 @@ TTriggerButtons TriggerButtons(int count, int current) {
   return {count >= 2 && current > 0, count >= 2 && current<count - 1, count> 0};
 }
 
+TSchedulerControls SchedulerControls(bool ready, HRESULT status) {
+  if (ready) return {true, Tr("Use Windows Task Scheduler")};
+  return {false, TaskSchedulerErrorText(status)};
+}
+
 QStringList ExportEncodingNames() {
   return {QStringLiteral("Unicode"), QStringLiteral("UTF-8"), QStringLiteral("ANSI"),
           QStringLiteral("ASCII")};

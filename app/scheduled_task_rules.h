@@ -32,6 +32,15 @@ struct TTriggerButtons {
 };
 TTriggerButtons TriggerButtons(int count, int current);
 
+// The main window's ways to scheduled tasks (the page button and its menu item, the
+// pages' "Task Scheduler" buttons) by whether the user's scheduler could be reached
+// (status: why not): usable only then; otherwise the page button's hint says why.
+struct TSchedulerControls {
+  bool enabled = false;
+  QString pageHint;
+};
+TSchedulerControls SchedulerControls(bool ready, HRESULT status);
+
 // The encodings a scheduled task is exported in, in the order of the save dialog.
 enum class TExportEncoding { kUnicode = 0, kUtf8 = 1, kAnsi = 2, kAscii = 3 };
 // Their names as the save dialog offers them.

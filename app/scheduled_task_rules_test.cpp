@@ -63,6 +63,29 @@ TEST(ScheduledTaskRules, CountsAndButtons) {
   }
 }
 
+// The ways to scheduled tasks are usable only while the scheduler answers; otherwise
+// the page button's hint gives the reason of the failed connection.
+TEST(ScheduledTaskRules, SchedulerControlsFollowTheConnection) {
+  const struct {
+    bool ready;
+    HRESULT status;
+    bool enabled;
+    const char* hint;
+  } cases[] = {
+      {true, kHrOk, true, "Use Windows Task Scheduler"},
+      {false, kHrServiceNotRunning, false,
+       "Error on connecting to Windows Task Scheduler:\r\nThe Task Scheduler service is not "
+       "running."},
+      {false, kHrAccessDenied, false,
+       "Error on connecting to Windows Task Scheduler:\r\nAccess is denied."},
+  };
+  for (const auto& c : cases) {
+    const TSchedulerControls controls = SchedulerControls(c.ready, c.status);
+    EXPECT_EQ(controls.enabled, c.enabled) << c.hint;
+    EXPECT_EQ(controls.pageHint, QString::fromUtf8(c.hint));
+  }
+}
+
 // Each encoding of the export writes the same text in its own bytes: the Unicode ones
 // behind their byte-order mark, ASCII with "?" for what it cannot hold.
 TEST(ScheduledTaskRules, ExportedXmlInEachEncoding) {

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "foundation/path_utils.h"
+
 QStringList TextLines(const QString& text) {
   static const QRegularExpression kBreak(QStringLiteral("\r\n|\n"));
   return text.split(kBreak);
@@ -24,4 +26,14 @@ QString ShortenText(const QString& text, const TTextWidth& width, int maxWidth) 
   QString head = text;
   while (head.size() > 3 && width(head + dots) > maxWidth) head.chop(1);
   return head + dots;
+}
+
+QString ShortenPathToWidth(const QString& path, const TTextWidth& width, int maxWidth) {
+  if (maxWidth <= 0 || width(path) <= maxWidth) return path;
+  constexpr qsizetype kShortest = 4;  // "..." and the last character
+  for (qsizetype length = path.size() - 1; length > kShortest; --length) {
+    QString shown = ShortenPath(path, length);
+    if (width(shown) <= maxWidth) return shown;
+  }
+  return ShortenPath(path, kShortest);
 }

@@ -19,3 +19,7 @@ int MaxLineWidth(const QString& text, const TTextWidth& width);
 // "..." behind them, but never fewer than three. Texts of three characters or fewer
 // stay as they are.
 QString ShortenText(const QString& text, const TTextWidth& width, int maxWidth);
+// path shortened like a file path (folders, then the front, replaced by "...") until it
+// fits into maxWidth; the shortest form "..." and its last character when nothing fits.
+// A width of 0 or less (a field not laid out yet) keeps the whole path.
+QString ShortenPathToWidth(const QString& path, const TTextWidth& width, int maxWidth);

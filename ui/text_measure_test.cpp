@@ -35,4 +35,21 @@ TEST(TextMeasureTest, ShortenText) {
         << c.text;
 }
 
+TEST(TextMeasureTest, ShortenPathToWidth) {
+  const TShortenCase cases[] = {
+      {"/home/ann/docs/report.txt", 250, "/home/ann/docs/report.txt"},  // fits
+      {"/home/ann/docs/report.txt", 240, "/home/ann/.../report.txt"},   // the inner folder goes
+      {"/home/ann/docs/report.txt", 150, "/.../report.txt"},            // every folder goes
+      {"/home/ann/docs/report.txt", 140, ".../report.txt"},             // then the front
+      {"/home/ann/docs/report.txt", 90, "...rt.txt"},
+      {"/home/ann/docs/report.txt", 10, "...t"},                      // the shortest form
+      {"/home/ann/docs/report.txt", 0, "/home/ann/docs/report.txt"},  // not laid out yet
+      {"no folders at all", 120, "...rs at all"},
+  };
+  for (const TShortenCase& c : cases)
+    EXPECT_EQ(ShortenPathToWidth(QString::fromUtf8(c.text), TenPerChar, c.maxWidth),
+              QString::fromUtf8(c.expected))
+        << c.text << " " << c.maxWidth;
+}
+
 }  // namespace

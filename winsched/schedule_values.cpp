@@ -289,7 +289,8 @@ bool LoadScheduleValues(TWinTask& task, int index, const QDateTime& now, TSchedu
   return true;
 }
 
-int WriteScheduleValues(TWinTask& task, int index, const TScheduleValues& v) {
+int WriteScheduleValues(TWinTask& task, int index, const TScheduleValues& v, bool* kept) {
+  if (kept) *kept = false;
   task.SetDescription(v.description);
   task.SetLogonType(v.asLoggedOnUser ? TLogonType::ltToken : TLogonType::ltPassword);
   task.SetHighestRunLevel(v.highestRunLevel);
@@ -309,12 +310,18 @@ int WriteScheduleValues(TWinTask& task, int index, const TScheduleValues& v) {
     if (task.DeleteTrigger(index)) {
       task.NewTrigger(type);
       written = task.TriggerCount() - 1;
+    } else if (kept) {
+      *kept = true;
     }
   }
   TWinTaskTrigger& t = task.Triggers(written);
   WriteTriggerCommon(t, v);
   WriteTriggerKind(t, v);
   return written;
+}
+
+QString TriggerNotDeletedText(int index, const QString& taskName) {
+  return SafeFormat(Tr("Could not delete trigger (%u)\r\nTask: "), index) + taskName;
 }
 
 TNewTaskProposal ProposeNewTask(TKvAction action, const QString& folder, const QString& tasks) {

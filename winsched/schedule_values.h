@@ -121,8 +121,13 @@ bool LoadScheduleValues(TWinTask& task, int index, const QDateTime& now, TSchedu
 
 // Writes values into task: the account, the settings, and the trigger: a new one
 // when index < 0, trigger index when it has the same kind, else trigger index
-// replaced by a new one at the end. The index of the written trigger.
-int WriteScheduleValues(TWinTask& task, int index, const TScheduleValues& values);
+// replaced by a new one at the end. When the old trigger cannot be deleted, it is
+// changed in place and kept (when given) becomes true. The index of the written trigger.
+int WriteScheduleValues(TWinTask& task, int index, const TScheduleValues& values,
+                        bool* kept = nullptr);
+// The message when trigger index of the task named taskName could not be deleted for
+// one of another kind.
+QString TriggerNotDeletedText(int index, const QString& taskName);
 
 // A new scheduled task's name and its program page's task list: the action's
 // prefix and the first task's file name without extension ("Schedule-" and the

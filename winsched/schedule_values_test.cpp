@@ -147,6 +147,32 @@ TEST(ScheduleValues, AnotherKindReplacesTheTriggerAtTheEnd) {
   EXPECT_EQ(task.TriggerCount(), 2);
 }
 
+// A trigger of another kind that cannot be deleted is changed in place and said so;
+// nothing is added beside it.
+TEST(ScheduleValues, ATriggerThatCannotBeDeletedIsKeptAndSaidSo) {
+  const auto data = std::make_shared<TDefinitionData>();
+  TWinTask task(data);
+  TScheduleValues once = DefaultScheduleValues(kNow);
+  once.kind = TScheduleKind::kOnce;
+  WriteScheduleValues(task, -1, once);
+  // The definition no longer holds what its list shows: removing the trigger fails.
+  data->triggers.clear();
+  TScheduleValues weekly = DefaultScheduleValues(kNow);
+  weekly.kind = TScheduleKind::kWeekly;
+  bool kept = false;
+  EXPECT_EQ(WriteScheduleValues(task, 0, weekly, &kept), 0);
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(task.TriggerCount(), 1);
+  EXPECT_EQ(TriggerNotDeletedText(0, QStringLiteral("Backup-Daily")),
+            QStringLiteral("Could not delete trigger (0)\r\nTask: Backup-Daily"));
+
+  TWinTask other(std::make_shared<TDefinitionData>());
+  WriteScheduleValues(other, -1, once);
+  EXPECT_EQ(WriteScheduleValues(other, 0, weekly, &kept), 0);
+  EXPECT_FALSE(kept);
+  EXPECT_EQ(other.Triggers(0).TriggerType(), TWinTaskTriggerType::ttWeekly);
+}
+
 TEST(ScheduleValues, EndDateAlwaysLiesAfterTheStart) {
   TWinTask task(std::make_shared<TDefinitionData>());
   TScheduleValues v = DefaultScheduleValues(kNow);

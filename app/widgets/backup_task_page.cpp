@@ -224,7 +224,7 @@ QWidget* TBackupTaskPage::BuildInfoPanel() {
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
   grid->setColumnStretch(3, 1);
-  m_taskButtons = {m_start, m_viewLog, shortcut, addSchedule, m_scheduler};
+  m_taskButtons = {m_start, m_viewLog, shortcut, addSchedule};
   return box;
 }
 
@@ -292,8 +292,14 @@ void TBackupTaskPage::ShowTask(const QString& path) {
   m_schedules->setEnabled(!m_info.schedules.isEmpty());
   if (!m_info.schedules.isEmpty()) m_schedules->setCurrentRow(0);
   for (QPushButton* b : m_taskButtons) b->setEnabled(shown);
+  m_scheduler->setEnabled(shown && m_schedulerAvailable);
   m_edit->setEnabled(m_info.state != TBackupTaskInfo::TState::kReadError);
   m_editSchedule->setEnabled(m_schedules->isEnabled());
+}
+
+void TBackupTaskPage::SetSchedulerAvailable(bool available) {
+  m_schedulerAvailable = available;
+  m_scheduler->setEnabled(available && m_info.state == TBackupTaskInfo::TState::kShown);
 }
 
 void TBackupTaskPage::ShowAvailability(bool shown) {

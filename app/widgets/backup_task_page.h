@@ -45,6 +45,8 @@ class TBackupTaskPage final : public QWidget {
   }
   // The scheduled task of the task shown (its icon is visible); -1 when none.
   int SchedIndex() const { return m_schedIndex; }
+  // Whether the scheduler can be reached: "Task Scheduler" is usable only then.
+  void SetSchedulerAvailable(bool available);
 
   // The actions of the buttons, also reached from the menu and the keys.
   void NewTask();
@@ -119,5 +121,6 @@ class TBackupTaskPage final : public QWidget {
   QPushButton* m_edit;
   QPushButton* m_start;
   QPushButton* m_scheduler;
+  bool m_schedulerAvailable = false;
   QPushButton* m_editSchedule;
 };

@@ -25,6 +25,7 @@
 #include "app/close_caption.h"
 #include "app/main_form_keys.h"
 #include "app/maker_pages.h"
+#include "app/scheduled_task_rules.h"
 #include "app/sibling_programs.h"
 #include "app/task_list_rules.h"
 #include "app/tool_task_links.h"
@@ -149,6 +150,19 @@ void TBuMainForm::BuildUi() {
   ShowStatusBar();
   connect(m_auto, &TAutoSchedulesPage::waitActiveChanged, this, &TBuMainForm::UpdateCloseCaption);
   UpdateCloseCaption(m_auto->KeepsRunning());
+  connect(m_sched, &TSchedTasksPage::availabilityChanged, this,
+          &TBuMainForm::ShowSchedulerAvailability);
+  // The first try to connect the scheduler says what the window offers from the start.
+  m_sched->Scheduler();
+}
+
+void TBuMainForm::ShowSchedulerAvailability(bool ready, HRESULT status) {
+  const TSchedulerControls controls = SchedulerControls(ready, status);
+  m_pageButtons[kScheduler]->setEnabled(controls.enabled);
+  m_pageButtons[kScheduler]->setToolTip(controls.pageHint);
+  m_schedulerAction->setEnabled(controls.enabled);
+  m_backup->SetSchedulerAvailable(controls.enabled);
+  m_tools->SetSchedulerAvailable(controls.enabled);
 }
 
 void TBuMainForm::UpdateCloseCaption(bool keepRunning) {
@@ -236,9 +250,9 @@ void TBuMainForm::BuildMainMenu() {
       ->addAction(Tr("Configure backup &time schedules"), this,
                   [this] { SelectMainPage(kSchedules); })
       ->setObjectName("pmiTimeSchedules");
-  actions
-      ->addAction(Tr("Use &Windows Task Scheduler"), this, [this] { SelectMainPage(kScheduler); })
-      ->setObjectName("pmiTaskScheduler");
+  m_schedulerAction = actions->addAction(Tr("Use &Windows Task Scheduler"), this,
+                                         [this] { SelectMainPage(kScheduler); });
+  m_schedulerAction->setObjectName("pmiTaskScheduler");
   actions->addSeparator();
   actions->addAction(Tr("&Start selected backup tasks"), this, [this] { m_backup->StartTasks(); })
       ->setObjectName("pmiStartBackup");

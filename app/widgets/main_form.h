@@ -10,6 +10,7 @@
 
 #include "app/instance_channel.h"
 #include "app/widgets/page_services.h"
+#include "winsched/task_backend.h"
 
 class QLabel;
 class QPushButton;
@@ -120,6 +121,8 @@ class TBuMainForm final : public QMainWindow {
   static bool EditorShown();
   // The quit button and menu item say what closing does: move to the background or end.
   void UpdateCloseCaption(bool keepRunning);
+  // The ways to scheduled tasks follow whether the scheduler can be reached.
+  void ShowSchedulerAvailability(bool ready, HRESULT status);
   void SetTitle(const QString& title, int helpTopic);
   QString SelectedLog();
   void EditLogSettings();
@@ -148,6 +151,7 @@ class TBuMainForm final : public QMainWindow {
   QToolButton* m_pageButtons[4] = {};
   QPushButton* m_exitButton = nullptr;
   QAction* m_quitAction = nullptr;
+  QAction* m_schedulerAction = nullptr;  // "Use Windows Task Scheduler"
   QLabel* m_title = nullptr;
   QToolButton* m_menuButton = nullptr;
   QToolButton* m_utilsButton = nullptr;

@@ -427,7 +427,7 @@ TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
 
 // A task that a scheduled task runs shows its icon, which opens the page of scheduled
 // tasks on that one; the page button opens it on the current task's one. Without the
-// scheduler the page button says why and the page shown stays.
+// scheduler the way to the page says why and the page shown stays.
 TEST_F(MainFormTest, TheScheduledTaskOfATaskOpensOnItsPage) {
   TBuMainForm& form = world.Form();
   TTestScheduler scheduler(world.Root());
@@ -461,7 +461,8 @@ TEST_F(MainFormTest, TheScheduledTaskOfATaskOpensOnItsPage) {
     for (const QLabel* label : d.findChildren<QLabel*>()) said += label->text();
     d.close();
   });
-  Child<QToolButton>(form, "sbScheduler").click();
+  // The page button is off now; its key still leads there and is told why not.
+  form.SelectMainPage(TBuMainForm::kScheduler);
   EXPECT_TRUE(script.AllAnswered());
   const QString why =
       "Error on connecting to Windows Task Scheduler:\r\n"
@@ -471,6 +472,45 @@ TEST_F(MainFormTest, TheScheduledTaskOfATaskOpensOnItsPage) {
   EXPECT_TRUE(Child<QToolButton>(form, "sbBackup").isChecked());
   page.RefreshTaskList(-1, 0);
   EXPECT_EQ(Child<QLabel>(form, "laTrigger").text(), why);
+}
+
+// Without a scheduler the ways to scheduled tasks are off from the start, and the page
+// button's hint says why; once a scheduler answers they lead to it.
+TEST_F(MainFormTest, TheWaysToScheduledTasksAreOffWithoutAScheduler) {
+  TSystemCtlStandIn offline;
+  offline.SetOffline(true);
+  TBuMainForm& form = world.Form();
+  auto& page = Child<QToolButton>(form, "sbScheduler");
+  QAction& item = Action(Child<QMenu>(form, "pmMain"), "pmiTaskScheduler");
+  const struct {
+    int tools;  // the sub-page of the tools page; -1 the backup page
+    const char* button;
+  } buttons[] = {{-1, "bbBuScheduler"},
+                 {0, "bbRestSchedule"},
+                 {1, "bbVerifySchedule"},
+                 {2, "bbCleanSchedule"}};
+  const auto expectUsable = [&](bool usable) {
+    EXPECT_EQ(page.isEnabled(), usable);
+    EXPECT_EQ(item.isEnabled(), usable);
+    for (const auto& b : buttons) {
+      if (b.tools < 0)
+        form.SelectMainPage(TBuMainForm::kBackup);
+      else
+        form.ShowTools(b.tools);
+      EXPECT_EQ(Button(b.button).isEnabled(), usable) << b.button;
+    }
+  };
+  expectUsable(false);
+  EXPECT_EQ(page.toolTip(),
+            "Error on connecting to Windows Task Scheduler:\r\n"
+            "The Task Scheduler service is not running.");
+
+  TTestScheduler scheduler(world.Root());
+  Child<TSchedTasksPage>(form).SetSchedulerForTests(&scheduler.scheduler);
+  expectUsable(true);
+  EXPECT_EQ(page.toolTip(), "Use Windows Task Scheduler");
+  page.click();
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kScheduler);
 }
 
 // "Show log" names the log it opens; a log kept on a destination that is away cannot

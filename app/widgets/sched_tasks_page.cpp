@@ -207,14 +207,23 @@ void TSchedTasksPage::SetSchedulerForTests(TWinTaskScheduler* scheduler, HRESULT
   m_scheduler = scheduler;
   m_schedStatus = scheduler ? 0 : status;
   m_connected = true;
+  AnnounceAvailability();
 }
 
 TWinTaskScheduler* TSchedTasksPage::Scheduler() {
   if (!m_connected) {
     m_scheduler = UserTaskScheduler(&m_schedStatus);
     m_connected = m_scheduler != nullptr;
+    AnnounceAvailability();
   }
   return m_scheduler;
+}
+
+void TSchedTasksPage::AnnounceAvailability() {
+  const int ready = m_scheduler ? 1 : 0;
+  if (ready == m_announced) return;
+  m_announced = ready;
+  Q_EMIT availabilityChanged(ready == 1, m_schedStatus);
 }
 
 void TSchedTasksPage::showEvent(QShowEvent* event) {

@@ -56,6 +56,9 @@ class TSchedTasksPage final : public QWidget {
  Q_SIGNALS:
   // A task file was edited and should become the current one (backup page).
   void backupTaskEdited(const QString& file);
+  // Whether the scheduler can be reached (status: why not), at the first try to connect
+  // and whenever that changes.
+  void availabilityChanged(bool ready, HRESULT status);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -67,10 +70,13 @@ class TSchedTasksPage final : public QWidget {
   void BuildMenu();
   TWinRegisteredTask* SelectedTask();
   QString CaretTaskFile() const;
+  // Says availabilityChanged when the scheduler's reach is new.
+  void AnnounceAvailability();
 
   TPageServices& m_services;
   TWinTaskScheduler* m_scheduler = nullptr;
   bool m_connected = false;
+  int m_announced = -1;  // the reach last said: 1 ready, 0 not, -1 not yet said
   HRESULT m_schedStatus = 0;
   int m_maxTrigger = 0;
   int m_currentTrigger = 0;

@@ -131,14 +131,14 @@ TToolTaskPanel::TToolTaskPanel(TToolKind kind, TPageServices& services, QWidget*
       Button(Tr("&Start"), "bb*Start", Tr("Start selected task"), &TToolTaskPanel::StartTask);
   auto* shortcut = Button(Tr("Shortc&ut"), "bb*Shortcut", Tr("Create desktop shortcut"),
                           &TToolTaskPanel::CreateShortcut);
-  auto* scheduler =
-      Button(Tr("Tas&k Scheduler"), "bb*Schedule", Tr("Add task to Windows Task Scheduler"),
-             &TToolTaskPanel::AddToScheduler);
+  m_scheduler = Button(Tr("Tas&k Scheduler"), "bb*Schedule",
+                       Tr("Add task to Windows Task Scheduler"), &TToolTaskPanel::AddToScheduler);
   info->addWidget(edit, 6, 0);
   info->addWidget(start, 6, 1);
   info->addWidget(shortcut, 6, 2);
-  info->addWidget(scheduler, 6, 3);
-  m_taskButtons = {start, shortcut, scheduler};
+  info->addWidget(m_scheduler, 6, 3);
+  m_taskButtons = {start, shortcut};
+  m_scheduler->setEnabled(false);
   layout->addWidget(infoBox, 3);
 }
 
@@ -186,6 +186,8 @@ void TToolTaskPanel::ShowInfo(const QString& path) {
   if (m_source) m_source->setText(info.sourceKind);
   m_info->setText(QString(info.info).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   for (QPushButton* b : m_taskButtons) b->setEnabled(info.exists);
+  m_taskShown = info.exists;
+  m_scheduler->setEnabled(m_taskShown && m_schedulerAvailable);
 }
 
 bool TToolTaskPanel::Refresh() {
@@ -354,6 +356,11 @@ void TToolTaskPanel::CreateShortcut() {
     return;
   }
   RefreshDesktop();
+}
+
+void TToolTaskPanel::SetSchedulerAvailable(bool available) {
+  m_schedulerAvailable = available;
+  m_scheduler->setEnabled(m_taskShown && available);
 }
 
 void TToolTaskPanel::AddToScheduler() {

@@ -38,6 +38,8 @@ class TToolTaskPanel final : public QWidget {
   void RemoveAll();
   void CreateShortcut();
   void AddToScheduler();
+  // Whether the scheduler can be reached: "Task Scheduler" is usable only then.
+  void SetSchedulerAvailable(bool available);
   // A task of the kind's history in the tray menu (its list text): its file opens in
   // the kind's dialog, the page left as it is; a file that is gone is reported at pos
   // and its entry leaves the list.
@@ -62,5 +64,8 @@ class TToolTaskPanel final : public QWidget {
   QLineEdit* m_to = nullptr;
   QLabel* m_source = nullptr;
   QLabel* m_info;
-  QList<QPushButton*> m_taskButtons;
+  QList<QPushButton*> m_taskButtons;  // on only while the task file exists
+  QPushButton* m_scheduler;
+  bool m_taskShown = false;
+  bool m_schedulerAvailable = false;
 };

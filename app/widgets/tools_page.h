@@ -19,6 +19,10 @@ class TToolsPage final : public QWidget {
   int SubPage() const;
   TToolTaskPanel& Panel(int page) { return *m_panels[page]; }
   TToolTaskPanel& Shown() { return *m_panels[SubPage()]; }
+  // Whether the scheduler can be reached, for each sub-page's "Task Scheduler".
+  void SetSchedulerAvailable(bool available) {
+    for (TToolTaskPanel* panel : m_panels) panel->SetSchedulerAvailable(available);
+  }
 
  Q_SIGNALS:
   // The page's title changed (after ShowTools).

@@ -26,6 +26,7 @@
 #include "tools/widgets/verify_dialog.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/progress_window.h"
+#include "ui/widgets/progress_window_defaults.h"
 #include "ui/widgets/screen_positions.h"
 #include "ui/window_placement.h"
 
@@ -183,14 +184,12 @@ bool TWindowRoutes::EditLogSettings(const QString& taskFile) {
 
 void TWindowRoutes::ResetWindows(int flags) {
   ResetTaskEditor(flags, m_context.settings.IniName);
-  TZeigFortschritt* progress = ProgressWindow();
   if (flags & 1) {
     ResetRestorePosition();
     ResetVerifyPosition();
     ResetCleanupPosition();
-    if (progress) progress->ResetPosition();
   }
-  if ((flags & 2) && progress) progress->ResetSize();
+  ResetProgressWindow(flags);
 }
 
 void TWindowRoutes::UpdateLanguage() {

@@ -157,8 +157,8 @@ TEST_F(WindowRoutesTest, ResetWindowsPutsTheOtherWindowsBack) {
 }
 
 // After a change of language the tool dialogs kept between uses are made anew in it
-// (the routes let go of the old ones), and the progress window's texts and its user
-// line follow it.
+// (the routes let go of the old ones) at the place and size of the old ones, and the
+// progress window's texts and its user line follow it.
 TEST_F(WindowRoutesTest, ALanguageChangeReachesTheToolDialogsAndTheProgressWindow) {
   ProgramDir = dir.Path("program/");
   ASSERT_TRUE(BuildGermanCatalogues(ProgramDir));
@@ -170,8 +170,25 @@ TEST_F(WindowRoutesTest, ALanguageChangeReachesTheToolDialogsAndTheProgressWindo
   ASSERT_TRUE(script.AllAnswered());
   EXPECT_TRUE(RestoreDialog().windowTitle().contains("Restore files from backup"));
 
+  // The dialog made anew comes up where the user had put it, at the size he gave it.
+  RestoreDialog().move(321, 123);
+  RestoreDialog().resize(RestoreDialog().size() + QSize(40, 30));
+  const QRect place = RestoreDialog().frameGeometry();
+
   UseLanguage(QStringLiteral("de"));
   routes.UpdateLanguage();
+  QRect shownAt;
+  QSize least;
+  script.Answer([&](QWidget& d) {
+    shownAt = d.frameGeometry();
+    least = d.minimumSizeHint();
+    d.close();
+  });
+  ShowRestoreNew(QString());
+  ASSERT_TRUE(script.AllAnswered());
+  EXPECT_EQ(shownAt.topLeft(), place.topLeft());
+  // Only where the German texts need more room is the dialog larger.
+  EXPECT_EQ(shownAt.size(), place.size().expandedTo(least));
   EXPECT_TRUE(RestoreDialog().windowTitle().contains("Dateien aus der Sicherung wiederherstellen"))
       << RestoreDialog().windowTitle().toStdString();
   EXPECT_EQ(progress.findChild<QGroupBox*>("rgAction")->title(), "Anschließende Aktion");

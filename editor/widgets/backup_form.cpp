@@ -68,6 +68,7 @@
 #include "ui/widgets/edit_hist_list_dialog.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/history_combo.h"
+#include "ui/widgets/progress_window_defaults.h"
 #include "ui/widgets/screen_positions.h"
 #include "ui/widgets/show_text_dialog.h"
 #include "ui/widgets/window_log_view_host.h"
@@ -889,6 +890,7 @@ bool TBackupForm::RunViewCommand(const QString& c) {
     m_menus->Main()->popup(BottomRightPos(*m_menuButton));
   } else if (c == QLatin1String("DefaultsizeItem")) {
     SetDefaultSize();
+    ResetProgressWindow(2);
   } else if (c == QLatin1String("bbBack")) {
     close();
   } else if (c == QLatin1String("btnInfo") || c == QLatin1String("bbtInfo") ||

@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "editor/editor_keys.h"
+#include "editor/editor_settings.h"
 #include "editor/option_pages.h"
 #include "editor/source_entries.h"
 #include "editor/testing/recording_editor_host.h"
@@ -41,6 +42,7 @@
 #include "task/testing/fake_task_services.h"
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/history_combo.h"
+#include "ui/widgets/progress_window.h"
 #include "ui/widgets/show_text_dialog.h"
 #include "ui/widgets/testing/run_script.h"
 
@@ -583,6 +585,19 @@ TEST_F(BackupFormTest, ShowLogOffersLoggingAndTheLogMenuShowsOthersAndDeletes) {
   Part<TEditorMenus>()->Main()->findChild<QAction*>(QStringLiteral("ProtDelItem"))->trigger();
   EXPECT_FALSE(QFile::exists(log));
   EXPECT_TRUE(ui.Exhausted());
+}
+
+// "Set default window size" of the editor gives the progress window of the runs its
+// default size too, as the main window's does.
+TEST_F(BackupFormTest, DefaultWindowSizeReachesTheProgressWindow) {
+  ASSERT_TRUE(dir.Write("tasks/t.buj", TaskText(Path("dst"), {{Path("src/a"), true}})));
+  TZeigFortschritt progress;
+  progress.resize(progress.minimumWidth() + 300, progress.sizeHint().height() + 200);
+  Open(Path("tasks/t.buj"));
+  form.resize(form.size() + QSize(100, 80));
+  Part<TEditorMenus>()->Main()->findChild<QAction*>(QStringLiteral("DefaultsizeItem"))->trigger();
+  EXPECT_EQ(form.size(), QSize(TEditorSettings::kDefWidth, TEditorSettings::kDefHeight));
+  EXPECT_EQ(progress.size(), QSize(progress.minimumWidth(), progress.sizeHint().height()));
 }
 
 // A log shown from the editor closes with it.

@@ -45,6 +45,8 @@ TToolTaskKind CleanupKind() {
 }
 
 TCleanUpDialog* g_dialog = nullptr;
+// The place of the dialog freed at the last change of language.
+TToolDialogPlace g_place;
 
 }  // namespace
 
@@ -438,6 +440,7 @@ TCleanUpDialog& CleanUpDialog() {
   if (!g_dialog) {
     g_dialog = new TCleanUpDialog(ProgramState(), MainWindow());
     g_dialog->Init(ProgramState().SettingsFileName);
+    g_place.Give(*g_dialog);
   }
   return *g_dialog;
 }
@@ -445,7 +448,10 @@ TCleanUpDialog& CleanUpDialog() {
 QString ShowCleanupNew(const QString& buTask) { return CleanUpDialog().CleanUpNew(buTask); }
 QString ShowCleanupTask(const QString& cleanFile) { return CleanUpDialog().CleanupTask(cleanFile); }
 void ResetCleanupPosition() {
-  if (g_dialog) g_dialog->ResetPosition();
+  if (g_dialog)
+    g_dialog->ResetPosition();
+  else
+    g_place.Reset();
 }
 void SaveCleanupSettings() {
   if (!g_dialog) return;
@@ -454,6 +460,7 @@ void SaveCleanupSettings() {
 }
 
 void FreeCleanupDialog() {
+  g_place.Keep(g_dialog);
   delete g_dialog;
   g_dialog = nullptr;
 }

@@ -381,6 +381,8 @@ QString TRestoreDialog::RestoreTask(const QString& restFile) {
 
 namespace {
 TRestoreDialog* g_dialog = nullptr;
+// The place of the dialog freed at the last change of language.
+TToolDialogPlace g_place;
 }  // namespace
 
 TRestoreDialog& RestoreDialog() {
@@ -388,6 +390,7 @@ TRestoreDialog& RestoreDialog() {
     // Lives until the program ends, as its main window's child or on its own.
     g_dialog = new TRestoreDialog(ProgramState(), MainWindow());
     g_dialog->Init(ProgramState().SettingsFileName);
+    g_place.Give(*g_dialog);
   }
   return *g_dialog;
 }
@@ -395,7 +398,10 @@ TRestoreDialog& RestoreDialog() {
 QString ShowRestoreNew(const QString& buTask) { return RestoreDialog().RestoreDir(buTask); }
 QString ShowRestoreTask(const QString& restFile) { return RestoreDialog().RestoreTask(restFile); }
 void ResetRestorePosition() {
-  if (g_dialog) g_dialog->ResetPosition();
+  if (g_dialog)
+    g_dialog->ResetPosition();
+  else
+    g_place.Reset();
 }
 void SaveRestoreSettings() {
   if (!g_dialog) return;
@@ -404,6 +410,7 @@ void SaveRestoreSettings() {
 }
 
 void FreeRestoreDialog() {
+  g_place.Keep(g_dialog);
   delete g_dialog;
   g_dialog = nullptr;
 }

@@ -116,6 +116,23 @@ TToolTaskDialog::TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state
 
 TToolTaskDialog::~TToolTaskDialog() = default;
 
+void TToolDialogPlace::Keep(const TToolTaskDialog* dialog) {
+  // A dialog that was never shown has no place of its own yet.
+  if (!dialog || !dialog->testAttribute(Qt::WA_Moved)) return;
+  m_pos = dialog->pos();
+  m_size = dialog->size();
+}
+
+void TToolDialogPlace::Give(TToolTaskDialog& dialog) const {
+  if (!m_pos) return;
+  dialog.resize(m_size);
+  dialog.move(*m_pos);
+}
+
+void TToolDialogPlace::Reset() {
+  if (m_pos) m_pos = QPoint(50, 50);
+}
+
 QString TToolTaskDialog::FileFilter() const {
   // "Restore tasks|*.rsj|all|*.*" in the platform dialog's form.
   const QStringList parts =

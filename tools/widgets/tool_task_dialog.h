@@ -5,10 +5,13 @@
 // changed task before another is loaded or the window closes, F1 for the dialog's help
 // topic, and the caption with the task's name. A derived dialog fills its controls
 // from its task, reads them back, writes the task file and runs it. Main thread.
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include "foundation/program_state.h"
 #include "foundation/settings_types.h"
@@ -190,4 +193,20 @@ class TToolTaskDialog : public TKvDialog {
   std::unique_ptr<TWindowToolRunUi> m_toolUi;
   std::unique_ptr<TWindowReportMailUi> m_mailUi;
   std::unique_ptr<TWindowTaskLogHost> m_logHost;
+};
+
+// Where a kind's dialog was and how large, across its remaking after a change of
+// language: kept when the dialog is freed, given to the next one of the kind.
+class TToolDialogPlace {
+ public:
+  // Keeps the place of dialog (none: nothing) once it was placed.
+  void Keep(const TToolTaskDialog* dialog);
+  // Puts a dialog made anew where the one before it was; nothing when none was kept.
+  void Give(TToolTaskDialog& dialog) const;
+  // The kept place goes to the default position; its size stays.
+  void Reset();
+
+ private:
+  std::optional<QPoint> m_pos;
+  QSize m_size;
 };

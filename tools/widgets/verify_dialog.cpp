@@ -37,6 +37,8 @@ TToolTaskKind VerifyKind() {
 }
 
 TVerifyDialog* g_dialog = nullptr;
+// The place of the dialog freed at the last change of language.
+TToolDialogPlace g_place;
 
 }  // namespace
 
@@ -286,6 +288,7 @@ TVerifyDialog& VerifyDialog() {
   if (!g_dialog) {
     g_dialog = new TVerifyDialog(ProgramState(), MainWindow());
     g_dialog->Init(ProgramState().SettingsFileName);
+    g_place.Give(*g_dialog);
   }
   return *g_dialog;
 }
@@ -306,7 +309,10 @@ QString ShowVerifyFtp(const TFtpParams& ftp, const QString& buTask, const QStrin
       ProgramState().ProgramSettings, QDate::currentDate(), ftp, buTask, dest, driveId));
 }
 void ResetVerifyPosition() {
-  if (g_dialog) g_dialog->ResetPosition();
+  if (g_dialog)
+    g_dialog->ResetPosition();
+  else
+    g_place.Reset();
 }
 void SaveVerifySettings() {
   if (!g_dialog) return;
@@ -315,6 +321,7 @@ void SaveVerifySettings() {
 }
 
 void FreeVerifyDialog() {
+  g_place.Keep(g_dialog);
   delete g_dialog;
   g_dialog = nullptr;
 }

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -10,6 +9,7 @@
 #include "ui/dialog_texts.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/kv_dialog.h"
+#include "ui/widgets/new_progress_bar.h"
 
 TStatusWindow::TStatusWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
@@ -21,10 +21,13 @@ TStatusWindow::TStatusWindow(QWidget* parent)
   m_status->setObjectName(QStringLiteral("StatusLabel"));
   m_info = new TElidedLabel(this);
   m_info->setObjectName(QStringLiteral("ProgLabel"));
-  m_bar = new QProgressBar(this);
+  m_bar = new TNewProgressBar(this);
   m_bar->setObjectName(QStringLiteral("pbStatus"));
-  m_bar->setTextVisible(false);
   m_bar->setFixedHeight(11);
+  m_bar->SetBarWidth(50);
+  m_bar->SetBorder(0);
+  m_bar->SetTransparent(false);
+  m_bar->SetBackColor(palette().color(QPalette::Light));
   m_cancel = DialogButton(this, DlgTr("Cancel"), "btnCancel", false);
   m_cancel->setMinimumSize(96, 31);
   auto* row = new QHBoxLayout;
@@ -50,11 +53,15 @@ void TStatusWindow::ShowStatus(const QPoint& pos, const QString& title, const QS
   m_status->setWholeText(stat);
   if (!wasVisible) {
     m_bar->setVisible(interval != 0);
-    if (interval >= 1)
-      m_bar->setRange(0, 0);
-    else
-      m_bar->setRange(0, 100);
-    m_bar->setValue(0);
+    if (interval >= 1) {
+      m_bar->SetStyle(TNewProgressBarStyle::npsContinuous);
+      m_bar->SetInterval(interval);
+      m_bar->Start();
+    } else {
+      m_bar->SetStyle(TNewProgressBarStyle::npsNormal);
+      m_bar->Stop();
+      m_bar->SetPosition(0);
+    }
     adjustSize();
     const QList<QScreen*> screens = QGuiApplication::screens();
     QList<QRect> areas;
@@ -71,6 +78,9 @@ void TStatusWindow::SetStatus(const QString& text) { m_status->setFullText(text)
 
 void TStatusWindow::SetInfo(const QString& text) { m_info->setFullText(text); }
 
-void TStatusWindow::SetProgress(int value) {
-  m_bar->setValue(qBound(m_bar->minimum(), value, m_bar->maximum()));
+void TStatusWindow::SetProgress(int value) { m_bar->SetPosition(qBound(0, value, 100)); }
+
+void TStatusWindow::hideEvent(QHideEvent* event) {
+  m_bar->Stop();
+  QWidget::hideEvent(event);
 }

@@ -8,9 +8,9 @@
 #include <QWidget>
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class TElidedLabel;
+class TNewProgressBar;
 
 class TStatusWindow final : public QWidget {
   Q_OBJECT
@@ -20,8 +20,9 @@ class TStatusWindow final : public QWidget {
   // Shows the window or updates the shown one. Stopped is cleared; allowBreak shows
   // Cancel; the caption becomes title when the window was hidden or title is not
   // empty; the information line is emptied and the status line shows stat whole.
-  // Only a hidden window sets up its bar (interval >= 1 a bar running without a
-  // position, < 0 an empty bar for SetProgress, 0 no bar) and its place (at pos in
+  // Only a hidden window sets up its bar (interval >= 1 a block running through it,
+  // a step every interval ms, < 0 an empty bar for SetProgress, 0 no bar) and its
+  // place (at pos in
   // the work area; a negative coordinate centres it over the main window).
   void ShowStatus(const QPoint& pos, const QString& title, const QString& stat, bool allowBreak,
                   int interval);
@@ -33,10 +34,14 @@ class TStatusWindow final : public QWidget {
   // True once Cancel was pressed since the last ShowStatus.
   bool Stopped() const { return m_stopped; }
 
+ protected:
+  // A hidden window's bar stops running.
+  void hideEvent(QHideEvent* event) override;
+
  private:
   TElidedLabel* m_status;
   TElidedLabel* m_info;
-  QProgressBar* m_bar;
+  TNewProgressBar* m_bar;
   QPushButton* m_cancel;
   bool m_stopped = false;
 };

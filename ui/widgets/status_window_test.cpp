@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 
+#include "ui/widgets/new_progress_bar.h"
 #include "ui/window_placement.h"
 
 namespace {
@@ -18,10 +18,12 @@ T* Child(QWidget& w, const char* name) {
 TEST(StatusWindowTest, ASecondShowKeepsCaptionAndBarAndClearsTheRest) {
   TStatusWindow w;
   w.ShowStatus(DefaultPos, QStringLiteral("Scanning"), QStringLiteral("first"), true, -1);
-  auto* bar = Child<QProgressBar>(w, "pbStatus");
+  auto* bar = Child<TNewProgressBar>(w, "pbStatus");
   EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->Style(), TNewProgressBarStyle::npsNormal);
+  EXPECT_FALSE(bar->TimerActiveForTests());
   w.SetProgress(250);
-  EXPECT_EQ(bar->value(), bar->maximum());  // held within the range
+  EXPECT_EQ(bar->Position(), 100);  // held within the range
   w.SetInfo(QStringLiteral("info"));
   Child<QPushButton>(w, "btnCancel")->click();
   EXPECT_TRUE(w.Stopped());
@@ -29,7 +31,7 @@ TEST(StatusWindowTest, ASecondShowKeepsCaptionAndBarAndClearsTheRest) {
   w.ShowStatus(DefaultPos, QString(), QStringLiteral("second"), false, 0);
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Scanning"));
   EXPECT_TRUE(bar->isVisible());  // the bar is set up only by a show of a hidden window
-  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(bar->Position(), 100);
   EXPECT_FALSE(w.Stopped());
   EXPECT_TRUE(Child<QLabel>(w, "ProgLabel")->text().isEmpty());
   EXPECT_FALSE(Child<QPushButton>(w, "btnCancel")->isVisible());
@@ -38,6 +40,15 @@ TEST(StatusWindowTest, ASecondShowKeepsCaptionAndBarAndClearsTheRest) {
   w.ShowStatus(DefaultPos, QString(), QStringLiteral("third"), false, 0);
   EXPECT_FALSE(bar->isVisible());
   EXPECT_TRUE(w.windowTitle().isEmpty());
+
+  // Work of unknown length: a block runs through the bar while the window shows.
+  w.hide();
+  w.ShowStatus(DefaultPos, QStringLiteral("Scanning"), QStringLiteral("fourth"), false, 10);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->Style(), TNewProgressBarStyle::npsContinuous);
+  EXPECT_TRUE(bar->TimerActiveForTests());
+  w.hide();
+  EXPECT_FALSE(bar->TimerActiveForTests());
 }
 
 TEST(StatusWindowTest, LongPathsAreShortenedOnlyWhenWrittenAsStatus) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +12,7 @@
 #include "engine/net/testing/smtp_sink.h"
 #include "platform/testing/scratch_dir.h"
 #include "runkit/task_log.h"
+#include "ui/widgets/new_progress_bar.h"
 #include "ui/widgets/status_window.h"
 #include "ui/widgets/testing/message_closer.h"
 
@@ -85,7 +85,7 @@ TEST_F(WindowReportMailUiTest, SendingShowsTheStatusWindowAndHoldsTheWindowItSta
   EXPECT_FALSE(taskEnabled) << "the window the run started from took input while sending";
   EXPECT_FALSE(m_ui.WindowForTests().isVisible());
   EXPECT_TRUE(task.isEnabled());
-  EXPECT_EQ(m_ui.WindowForTests().findChild<QProgressBar*>()->value(), 100);
+  EXPECT_EQ(m_ui.WindowForTests().findChild<TNewProgressBar*>()->Position(), 100);
   EXPECT_TRUE(LogText().contains("Mail notifications were sent to: team@example.org"));
 }
 

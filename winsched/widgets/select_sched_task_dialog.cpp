@@ -19,6 +19,7 @@
 #include "ui/msg_dialog_layout.h"
 #include "ui/widgets/help_key.h"
 #include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/shortened_text.h"
 #include "winsched/task_list_texts.h"
 
 namespace {
@@ -139,18 +140,16 @@ void TSelectSchedTaskDialog::ShowTaskDetails() {
   if (!task) return;
   TWinTask& def = task->Definition();
   m_details->setTitle(Tr("Properties of task: ") + task->TaskName());
-  m_userAccount->setText(def.UserId());
-  m_comment->setText(def.Description());
-  m_created->setText(def.DateAsString());
-  m_creator->setText(def.Author());
+  SetShortenedText(*m_userAccount, def.UserId());
+  SetShortenedText(*m_comment, def.Description());
+  SetShortenedText(*m_created, def.DateAsString());
+  SetShortenedText(*m_creator, def.Author());
   if (def.SelectedAction() >= 0) {
     TWinTaskAction& action = def.Actions(def.SelectedAction());
-    m_application->setText(action.Path());
-    m_parameters->setText(action.Arguments());
-    m_workDir->setText(action.WorkingDirectory());
+    SetShortenedText(*m_application, action.Path());
+    SetShortenedText(*m_parameters, action.Arguments());
+    SetShortenedText(*m_workDir, action.WorkingDirectory());
   }
-  for (QLineEdit* e : {m_application, m_parameters, m_workDir, m_comment, m_userAccount})
-    e->setToolTip(e->text());
   const TWinTaskStatus status = task->Status();
   m_status->setEnabled(status == TWinTaskStatus::tsReady || status == TWinTaskStatus::tsDisabled);
   m_status->setChecked(status != TWinTaskStatus::tsDisabled);
@@ -160,6 +159,14 @@ void TSelectSchedTaskDialog::ShowTaskDetails() {
   for (int t = 0; t < def.TriggerCount(); ++t)
     m_triggers->addItem(QString::number(t + 1) + QStringLiteral(": ") +
                         def.Triggers(t).TriggerString());
+}
+
+void TSelectSchedTaskDialog::resizeEvent(QResizeEvent* event) {
+  TKvDialog::resizeEvent(event);
+  // The details' texts are shortened to the fields' new width.
+  for (QLineEdit* e :
+       {m_application, m_parameters, m_workDir, m_comment, m_creator, m_created, m_userAccount})
+    RefitShortenedText(*e);
 }
 
 void TSelectSchedTaskDialog::UpdateRunButton(TWinTaskStatus status) {

@@ -977,7 +977,10 @@ int TTaskScheduleDialog::WriteAndRegister(int& taskNr, int& trgNr) {
   if (QFileInfo(act.Path()).path() != QFileInfo(m_programFile).path()) act.SetPath(m_programFile);
   act.SetWorkingDirectory(m_workDir->text());
   act.SetArguments(TaskArguments(values));
-  trgNr = WriteScheduleValues(*m_def, m_trigger, ScheduleValues());
+  bool kept = false;
+  trgNr = WriteScheduleValues(*m_def, m_trigger, ScheduleValues(), &kept);
+  // The registration goes on with the old trigger changed.
+  if (kept) ErrorMsg(TriggerNotDeletedText(m_trigger, m_jobName));
   m_def->SetUserId(m_user->text());
   TWinTaskFolder* folder = m_scheduler->TaskFolder();
   const int registered =

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QDirIterator>
@@ -323,6 +324,32 @@ TEST_F(TaskScheduleDialogTest, SelectionListsRunsAndDeletes) {
   EXPECT_EQ(
       select.Execute(QStringLiteral("Backup"), scheduler, QStringLiteral("korvane"), index, trg),
       mrNo);
+}
+
+// The details show a long program path shortened to the field's width with the whole
+// path as its tool tip, and whole again, without a tool tip, once the window is wide.
+TEST_F(TaskScheduleDialogTest, SelectionShortensLongDetailsToTheirFields) {
+  const QString program =
+      QStringLiteral("/opt/") + QString(60, u'x') + QStringLiteral("/bin/korvane");
+  TWinTask task(std::make_shared<TDefinitionData>());
+  task.NewAction(TWinTaskActionType::taExec).SetPath(program);
+  task.NewTrigger(TWinTaskTriggerType::ttDaily);
+  store.RegisterTask(QStringLiteral("\\"), QStringLiteral("Long"), task.XmlText(),
+                     TLogonType::ltToken, {}, {});
+  TSelectSchedTaskDialog select;
+  ASSERT_EQ(select.prepare(QStringLiteral("Backup"), scheduler, QStringLiteral("korvane")), 1);
+  select.show();
+  auto* application = Find<QLineEdit>(select, "edApplication");
+  select.resize(700, select.height());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(application->text().contains(QStringLiteral("/.../")))
+      << application->text().toStdString();
+  EXPECT_TRUE(application->text().endsWith(QStringLiteral("/korvane")));
+  EXPECT_EQ(application->toolTip(), program);
+  select.resize(2000, select.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(application->text(), program);
+  EXPECT_TRUE(application->toolTip().isEmpty());
 }
 
 // F1 in the selection of scheduled tasks opens its part of the scheduling page of the help.
