@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,7 +88,7 @@ TShowFilePreview::TShowFilePreview(QWidget* parent) : TKvDialog(parent) {
   layout->addLayout(bottom);
   connect(m_find, &QPushButton::clicked, this, [this] { Find(false); });
   connect(m_findNext, &QPushButton::clicked, this, [this] { Find(true); });
-  connect(m_search, &QLineEdit::returnPressed, this, [this] { Find(m_findIndex >= 0); });
+  m_search->installEventFilter(this);
   connect(m_showDirs, &QComboBox::activated, this, [this] { ShowDirsChanged(); });
   resize(620, 460);
   finishSetup();
@@ -101,6 +102,19 @@ TShowFilePreview::~TShowFilePreview() {
   ini.WriteInteger(kSection, QStringLiteral("Height"), height());
   ini.WriteInteger(kSection, QStringLiteral("Width"), width());
   ini.UpdateFile();
+}
+
+bool TShowFilePreview::eventFilter(QObject* watched, QEvent* event) {
+  // Return in the search field searches; the dialog must not see it too and press OK,
+  // closing the list the user is searching.
+  if (watched == m_search && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      Find(m_findIndex >= 0);
+      return true;
+    }
+  }
+  return TKvDialog::eventFilter(watched, event);
 }
 
 void TShowFilePreview::Init(const QString& iniName) {

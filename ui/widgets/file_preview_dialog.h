@@ -44,6 +44,7 @@ class TShowFilePreview final : public TKvDialog {
   bool Find(bool next);
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

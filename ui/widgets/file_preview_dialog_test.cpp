@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "foundation/mem_ini_file.h"
 #include "tests/support/widgets/widget_checks.h"
@@ -92,6 +93,26 @@ TEST(FilePreviewDialogTest, FindAndFindNextWalkTheMatchesThenReportTheEnd) {
   EXPECT_EQ(Model(d)->rowCount(), 0);
   EXPECT_FALSE(d.Find(false));
   EXPECT_EQ(messages.texts.size(), 2);
+}
+
+// Return in the search field finds the next match and leaves the list open.
+TEST(FilePreviewDialogTest, ReturnInTheSearchFieldSearchesAndKeepsTheListOpen) {
+  const QList<TSelectionLine> list = SampleList();
+  TShowFilePreview d;
+  d.Prepare("t", "/", "", {}, list);
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  auto* search = Child<QLineEdit>(d, "edSearch");
+  search->setFocus();
+  QTest::keyClicks(search, "REPORT");
+  QTest::keyClick(search, Qt::Key_Return);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(View(d)->currentIndex().row(), 1);
+  QTest::keyClick(search, Qt::Key_Return);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(View(d)->currentIndex().row(), 5);
+  QTest::keyClick(View(d), Qt::Key_Return);  // elsewhere Return still presses OK
+  EXPECT_FALSE(d.isVisible());
 }
 
 TEST(FilePreviewDialogTest, PlacementIsKeptInThePreviewSection) {
