@@ -39,8 +39,6 @@ bool WaitMsUnlessStopped(int milliseconds, int stopFd) {
 
 void WaitMsWithEvents(int milliseconds) { WaitMsUnlessStopped(milliseconds, -1); }
 
-void WaitWithEvents(int seconds) { WaitMsWithEvents(seconds * 1000); }
-
 TBackgroundStart::TBackgroundStart(TCommandLine& cmd, TProgramState& state,
                                    TGlobalSettings& settings, ISystemActions& system,
                                    TTaskRuns& runs, TResidentDuties& duties, IBackgroundUi* ui)

@@ -99,6 +99,5 @@ class TBackgroundStart final {
   bool m_stopped = false;  // it did
 };
 
-// Waits seconds, or milliseconds, while the event loop runs.
-void WaitWithEvents(int seconds);
+// Waits milliseconds while the event loop runs.
 void WaitMsWithEvents(int milliseconds);

@@ -16,7 +16,6 @@
 
 #include "foundation/mem_ini_file.h"
 #include "foundation/path_utils.h"
-#include "foundation/program_state.h"
 #include "ui/dialog_texts.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/file_preview_model.h"
@@ -204,11 +203,4 @@ void TShowFilePreview::FitColumns() {
   m_view->setColumnWidth(2, size);
   const int view = std::max(m_view->viewport()->width(), m_view->width() - 4);
   m_view->setColumnWidth(0, std::max(80, view - time - size - 4));
-}
-
-void ShowFilePreview(const QString& title, const QString& base, const QString& hint,
-                     const TPreviewOptions& options, const QList<TSelectionLine>& list) {
-  TShowFilePreview dialog(MainWindow());
-  dialog.Init(ProgramState().SettingsFileName);
-  dialog.Execute(title, base, hint, options, list);
 }

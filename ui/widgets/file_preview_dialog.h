@@ -66,7 +66,3 @@ class TShowFilePreview final : public TKvDialog {
   QString m_iniName;
   bool m_initDone = false;
 };
-
-// Creates the preview with the program's settings file, shows it modally and frees it.
-void ShowFilePreview(const QString& title, const QString& base, const QString& hint,
-                     const TPreviewOptions& options, const QList<TSelectionLine>& list);
