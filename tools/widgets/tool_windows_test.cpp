@@ -125,6 +125,13 @@ class ToolWindows : public testing::Test {
     Write(name, text.toUtf8());
     return Path(name);
   }
+  // A restore task of the backup folder bk into out, with extra lines.
+  QString RestoreTask(const QString& name, const QStringList& more = {}) {
+    return WriteTask(
+        name, "Restore",
+        QStringList{"Source=" + Path("bk"), "DestDir=" + Path("out"), "Origin=0", "Overwrite=0"} +
+            more);
+  }
   QString LogOf(const QString& name) const {
     QFile f(Path("logs/" + name + ".log"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -154,9 +161,7 @@ class ToolWindows : public testing::Test {
 TEST_F(ToolWindows, RestoreOfEncryptedFilesAsksRefusesAWrongPasswordAndRestoresThem) {
   WriteEncrypted("bk/a.txt.enc", "secret");
   WriteEncrypted("bk/b.txt.gze", "secret");
-  const QString task =
-      WriteTask("r.rsj", "Restore",
-                {"Source=" + Path("bk"), "DestDir=" + Path("out"), "Origin=0", "Overwrite=0"});
+  const QString task = RestoreTask("r.rsj");
   TRestoreRun run(Services());
   TScript script;
   QStringList prompts;
@@ -214,9 +219,7 @@ TEST_F(ToolWindows, AnArchiveWithEncryptedNamesAsksForThePasswordOfItsDirectory)
 TEST_F(ToolWindows, SkipLeavesOneFileOutAndStopEndsTheRun) {
   WriteEncrypted("bk/a.txt.enc", "secret");
   WriteEncrypted("bk/b.txt.enc", "secret");
-  const QString task =
-      WriteTask("s.rsj", "Restore",
-                {"Source=" + Path("bk"), "DestDir=" + Path("out"), "Origin=0", "Overwrite=0"});
+  const QString task = RestoreTask("s.rsj");
   TRestoreRun run(Services());
   TScript script;
   script.Answer([](QWidget& d) { Press(d, "Yes"); });
@@ -243,9 +246,7 @@ TEST_F(ToolWindows, SkipLeavesOneFileOutAndStopEndsTheRun) {
 TEST_F(ToolWindows, TheProgressWindowMakesWayForTheSynchronisationList) {
   Write("bk/a.txt", "a");
   Write("out/extra.txt", "not in the backup");
-  const QString task = WriteTask(
-      "y.rsj", "Restore",
-      {"Source=" + Path("bk"), "DestDir=" + Path("out"), "Origin=0", "Overwrite=0", "SyncMode=1"});
+  const QString task = RestoreTask("y.rsj", {"SyncMode=1"});
   TRestoreRun run(Services());
   TScript script;
   script.Answer([](QWidget& d) { Press(d, "Yes"); });
@@ -350,9 +351,7 @@ TEST_F(CleanupWindows, NoDeletesNothing) {
 TEST_F(ToolWindows, NoWhileARestoreScansRestoresNothing) {
   Write("bk/a.txt", "a");
   Write("bk/sub/b.txt", "b");
-  const QString task =
-      WriteTask("n.rsj", "Restore",
-                {"Source=" + Path("bk"), "DestDir=" + Path("out"), "Origin=0", "Overwrite=0"});
+  const QString task = RestoreTask("n.rsj");
   TRestoreRun run(Services());
   TScript script;
   script.Answer([](QWidget& d) { Press(d, "No"); });
