@@ -11,7 +11,6 @@
 #include "editor/source_entries.h"
 #include "foundation/file_alt_streams.h"
 #include "foundation/mem_ini_file.h"
-#include "foundation/stored_history.h"
 #include "foundation/system_services.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
@@ -123,17 +122,12 @@ QString RunTaskEditor(const QString& taskPath, int page, const QString& dir, TPr
 
 void AddTasksToEditorHistory(const QStringList& tasks, const QString& taskFolder,
                              const QString& iniName) {
-  const QString section = QStringLiteral("RecentBuTasks");
   try {
     TMemIniFile ini(iniName);
-    QStringList history;
-    LoadHistory(ini, section, QString(), false, TEditorSettings::kMaxRecentTasks, history);
-    for (const QString& task : tasks) {
-      const QString name = TaskListName(task, taskFolder);
-      history.removeAll(name);
-      history.prepend(name);
-    }
-    SaveHistory(ini, section, QString(), false, TEditorSettings::kMaxRecentTasks, history, true);
+    QStringList history = LoadRecentTasks(ini);
+    for (const QString& task : tasks)
+      PutOnTopOfRecentTasks(history, TaskListName(task, taskFolder));
+    SaveRecentTasks(ini, history);
     ini.UpdateFile();
   } catch (const std::exception& e) {
     // The history is a convenience: the start goes on without it.

@@ -118,6 +118,24 @@ std::optional<int> ParsePerMille(const QString& text) {
   return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+QStringList LoadRecentTasks(const TMemIniFile& ini) {
+  QStringList tasks;
+  LoadHistory(ini, QStringLiteral("RecentBuTasks"), QString(), false, T::kMaxRecentTasks, tasks);
+  return tasks;
+}
+
+void SaveRecentTasks(TMemIniFile& ini, const QStringList& tasks) {
+  SaveHistory(ini, QStringLiteral("RecentBuTasks"), QString(), false, T::kMaxRecentTasks, tasks,
+              true);
+}
+
+void PutOnTopOfRecentTasks(QStringList& tasks, const QString& name) {
+  if (name.isEmpty()) return;
+  tasks.removeAll(name);
+  tasks.prepend(name);
+  while (tasks.size() > T::kMaxRecentTasks) tasks.removeLast();
+}
+
 void LoadEditorSettings(const TMemIniFile& ini, TEditorSettings& settings) {
   ReadIniRows(ini, kBackup, Rows(), settings);
   TFormPos& pos = settings.UForm.FormPos;
@@ -129,8 +147,7 @@ void LoadEditorSettings(const TMemIniFile& ini, TEditorSettings& settings) {
   settings.UForm.UseDefault = !ini.ValueExists(kMainWindow, QStringLiteral("Width"));
   ReadTypeLists(ini, settings);
   LoadHistoryDef(ini, QStringLiteral("BDestination"), QString(), false, settings.Destinations);
-  LoadHistory(ini, QStringLiteral("RecentBuTasks"), QString(), false, T::kMaxRecentTasks,
-              settings.RecentTasks);
+  settings.RecentTasks = LoadRecentTasks(ini);
 }
 
 void SaveEditorSettings(TMemIniFile& ini, const TEditorSettings& settings) {
@@ -148,8 +165,7 @@ void SaveEditorSettings(TMemIniFile& ini, const TEditorSettings& settings) {
     WriteTypeLists(ini, written);
     SaveHistoryDef(ini, QStringLiteral("BDestination"), QString(), false, settings.Destinations,
                    true);
-    SaveHistory(ini, QStringLiteral("RecentBuTasks"), QString(), false, T::kMaxRecentTasks,
-                settings.RecentTasks, true);
+    SaveRecentTasks(ini, settings.RecentTasks);
   } catch (const std::exception& e) {
     // The settings are a convenience: a file that cannot take them keeps its old ones.
     qCWarning(lcEditor) << "editor settings not written:" << e.what();

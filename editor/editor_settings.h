@@ -66,6 +66,13 @@ void LoadEditorSettings(const TMemIniFile& ini, TEditorSettings& settings);
 // "DualMonPos" is deleted. Never throws; a value that cannot be written is skipped.
 void SaveEditorSettings(TMemIniFile& ini, const TEditorSettings& settings);
 
+// The recently opened tasks alone ("RecentBuTasks"), for a start that changes only them.
+QStringList LoadRecentTasks(const TMemIniFile& ini);
+void SaveRecentTasks(TMemIniFile& ini, const QStringList& tasks);
+// Moves name (or adds it) to the top of the recent tasks, keeping at most
+// kMaxRecentTasks; an empty name changes nothing.
+void PutOnTopOfRecentTasks(QStringList& tasks, const QString& name);
+
 // The stored form of a proportion ("625‰") and back; nullopt for a text that is not
 // an integer (blanks trimmed) followed by the per-mille sign.
 QString PerMilleText(int value);

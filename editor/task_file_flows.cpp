@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "editor/editor_settings.h"
 #include "editor/entry_counts.h"
 #include "editor/source_entries.h"
 #include "foundation/path_utils.h"
@@ -18,15 +19,6 @@ namespace {
 const QString kTaskExt = QStringLiteral("buj");
 
 QString SaveQuestion() { return Tr("Do you really want to save this task?"); }
-
-// The history holds a task once, compared exactly; the most recent first.
-void PutOnTop(QStringList& history, const QString& name) {
-  if (name.isEmpty()) return;
-  history.removeAll(name);
-  history.prepend(name);
-  constexpr int kMaxTasks = 25;
-  while (history.size() > kMaxTasks) history.removeLast();
-}
 
 }  // namespace
 
@@ -58,7 +50,7 @@ QString TTaskFileFlows::HistoryName(const QString& fileName) const {
 }
 
 void TTaskFileFlows::AddToTaskHistory(const QString& fileName) {
-  PutOnTop(m_host.TaskHistory(), HistoryName(fileName));
+  PutOnTopOfRecentTasks(m_host.TaskHistory(), HistoryName(fileName));
 }
 
 int TTaskFileFlows::QuerySaveChanges() {
