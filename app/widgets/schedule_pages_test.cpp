@@ -203,6 +203,9 @@ TEST_F(SchedulePagesTest, SlotMadeOnThePageRunsInTheAutomaticStart) {
             .arg(root)
             .toUtf8());
   }
+  // The shortest start delay: the runs below are found by the schedule timer and by the
+  // check at the start, neither of which needs the delay's length.
+  state.ProgramSettings.StartSettings.StartupDelay = 1;
   // 2027-03-25 is a Thursday: at 10:00 the slot at 09:00 is next due on Friday.
   const TDateTime now = ToDateTime(QDate(2027, 3, 25), QTime(10, 0));
   TAutoSchedulesPage page(services, nullptr, [now] { return now; });
@@ -218,13 +221,14 @@ TEST_F(SchedulePagesTest, SlotMadeOnThePageRunsInTheAutomaticStart) {
   const QString log = root + QStringLiteral("a.log");
   auto runs = [&log] { return ReadFile(log).count(kRunLine); };
   QByteArray err;
-  // Friday, ten seconds before the slot's time.
-  // The run moves the next start to Saturday.
+  // Friday, five seconds before the slot's time: the check at the start finds nothing due
+  // yet, and the schedule timer's next round finds the minute come. The run moves the next
+  // start to Saturday.
   auto next = [&](const char* day) {
     return IniText(settings.IniName).contains(QLatin1String(day));
   };
   EXPECT_EQ(AutomaticStart(
-                settings.IniName, QStringLiteral("2027-03-26T08:59:50"),
+                settings.IniName, QStringLiteral("2027-03-26T08:59:55"),
                 [&] { return runs() >= 1 && next("; 2027-03-27"); }, err),
             0)
       << err.constData();

@@ -15,6 +15,7 @@
 
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
+#include "tests/support/x_server_options.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ QStringList FilesBelow(const QString& root) {
 // A private X server for the entries' windows; its display name (":N"), empty when it
 // cannot start. The caller stops it by its process id.
 QString StartServer(QProcess& xvfb) {
-  xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  xvfb.start("Xvfb", QStringList{"-displayfd", "1"} + XServerOptions("1280x1024x24"));
   if (!xvfb.waitForStarted()) return QString();
   QByteArray number;
   while (!number.endsWith('\n') && xvfb.waitForReadyRead(20000))

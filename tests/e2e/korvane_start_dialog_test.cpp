@@ -3,6 +3,8 @@
 // opens it in the editor of the first one, Cancel does nothing; each ends the later
 // start with its code. A start with a task while none runs asks the same. Driven on a
 // private X server with keys typed by xdotool.
+#include <signal.h>
+
 #include "tests/e2e/korvane_desktop.h"
 
 namespace {
@@ -12,9 +14,10 @@ class KorvaneStartDialog : public KorvaneDesktop {
   void SetUp() override {
     KorvaneDesktop::SetUp();
     WriteFile(Path("src/a.txt"), "alpha\n");
-    // The background korvane waits a minute and a half before it looks for due backups;
-    // with none due it then ends by itself.
-    const QString text = QStringLiteral("[Config]\r\nTaskCount=16\r\nStartup=90\r\n");
+    // The background korvane waits an hour before it looks for due backups, longer than
+    // the later starts take; the test ends that wait as the session's end does, by a
+    // termination request.
+    const QString text = QStringLiteral("[Config]\r\nTaskCount=16\r\nStartup=3600\r\n");
     QByteArray bytes("\xFF\xFE");
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     WriteFile(Path("config/Korvane6/Korvane.ini"), bytes);
@@ -80,13 +83,16 @@ TEST_F(KorvaneStartDialog, LaterStartAnswersThroughTheStartDialog) {
   EXPECT_EQ(Answer(display, task, "alt+e"), 0);
   const QString editor = WindowOf(first, display, "Configure backup task");
   ASSERT_FALSE(editor.isEmpty()) << first.readAllStandardError().toStdString();
-  // Esc closes the editor; the first korvane ends by itself once its wait is over.
+  // Esc closes the editor; a termination request then ends the first korvane's wait.
   for (int round = 0;
        round < 100 && !WindowOf(first, display, "Configure backup task", 1).isEmpty(); ++round) {
     Focus(first, display, editor);
     XdoTool(display, {"key", "Escape"});
     first.waitForFinished(500);
   }
+  ASSERT_TRUE(WindowOf(first, display, "Configure backup task", 1).isEmpty());
+  ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+  ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
   ASSERT_TRUE(first.waitForFinished(240000));
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first.exitCode(), 0);

@@ -79,10 +79,12 @@ import os, sys, zipfile
 archive, out, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
 with zipfile.ZipFile(archive, 'w') as z:
     for i in range(n):
-        name = 'd%03d/f%06d.txt' % (i // 100, i)
+        folder = 'd%03d' % (i // 100)
+        if i % 100 == 0:
+            os.makedirs(os.path.join(out, folder))
+        name = '%s/f%06d.txt' % (folder, i)
         z.writestr(name, 'member %d\n' % i)
-        os.makedirs(os.path.join(out, os.path.dirname(name)), exist_ok=True)
-        open(os.path.join(out, name), 'w').close()
+        os.close(os.open(os.path.join(out, name), os.O_CREAT | os.O_WRONLY, 0o644))
 )",
                                        {Path("big.zip"), Path("out"), QString::number(kMembers)});
   ASSERT_TRUE(made.ok()) << made.err.toStdString();

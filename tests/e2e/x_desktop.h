@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/support/x_server_options.h"
+
 class XDesktop {
  protected:
   XDesktop() = default;
@@ -20,7 +22,7 @@ class XDesktop {
 
   // Starts Xvfb on a free display; its name (":N"), empty when it cannot start.
   QString StartServer() {
-    m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    m_xvfb.start("Xvfb", QStringList{"-displayfd", "1"} + XServerOptions("1280x1024x24"));
     if (!m_xvfb.waitForStarted()) return QString();
     QByteArray number;
     while (!number.endsWith('\n') && m_xvfb.waitForReadyRead(20000))

@@ -11,6 +11,9 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "tests/support/x_server_options.h"
 
 namespace {
 
@@ -43,10 +46,13 @@ TDisplayFixture::TDisplayFixture(int width, int height) {
     UseOffscreen("no pipe for the X server");
     return;
   }
-  const std::string fdText = std::to_string(fds[1]);
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  const char* argv[] = {"Xvfb",         "-displayfd", fdText.c_str(), "-screen",  "0",
-                        screen.c_str(), "-nolisten",  "tcp",          "-noreset", nullptr};
+  // The arguments are made before the fork: the child only calls what is safe there.
+  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset"};
+  for (const QString& option : XServerOptions(QStringLiteral("%1x%2x24").arg(width).arg(height)))
+    args.push_back(option.toStdString());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -59,7 +65,7 @@ TDisplayFixture::TDisplayFixture(int width, int height) {
     dup2(null, 1);
     dup2(null, 2);
     fcntl(fds[1], F_SETFD, 0);
-    execvp("Xvfb", const_cast<char**>(argv));
+    execvp("Xvfb", argv.data());
     _exit(127);
   }
   const int rc = pid < 0 ? errno : 0;
