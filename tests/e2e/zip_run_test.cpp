@@ -12,6 +12,7 @@
 #include <csignal>
 #include <map>
 
+#include "engine/block_deflate.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
@@ -395,7 +396,10 @@ TEST_F(KorvaneZipThreads, EveryLayoutWritesTheSameWithAnyNumberOfDeflateThreads)
     WriteFile(Path(QStringLiteral("%1f%2.txt").arg(folders[i % 3]).arg(i, 2, 10, QChar('0'))),
               data);
   }
-  WriteFile(Path("src/sub/large.bin"), QByteArray("korvane ").repeated(300000) + Noise(3 << 20, 5));
+  // The large file just above the size from which files are deflated in blocks.
+  const QByteArray large = QByteArray("korvane ").repeated(150000) + Noise(3 << 20, 5);
+  ASSERT_GE(large.size(), TBlockDeflate::kMinSize);
+  WriteFile(Path("src/sub/large.bin"), large);
   ASSERT_EQ(::symlink(QFile::encodeName(Path("nowhere")).constData(),
                       QFile::encodeName(Path("src/sub/f10-gone.txt")).constData()),
             0);
