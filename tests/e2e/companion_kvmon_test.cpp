@@ -12,6 +12,7 @@ namespace {
 // The titles of kvmon's window and of its information window, which name the version;
 // the icon's window has the program's name alone.
 constexpr const char kWindow[] = "File change monitor for Korvane \\(";
+constexpr const char kFolders[] = "Select directory to be watched";
 
 class KvMonWindow : public CompanionDesktop {
  protected:
@@ -70,12 +71,18 @@ TEST_F(KvMonWindow, AFolderSetInTheWindowIsMonitoredFromTheIconAndStoppedByItsMe
   Focus(mon, display, window);
   // "Add directory" asks for the folder in the folder dialog.
   Keys(mon, display, {"alt+a"});
-  const QString folders = FindWindow(mon, display, "Select directory to be watched");
+  const QString folders = FindWindow(mon, display, kFolders);
   ASSERT_FALSE(folders.isEmpty());
   Focus(mon, display, folders);
   Keys(mon, display, {"alt+d", "ctrl+a"});
   Type(mon, display, Path("watched"));
   Keys(mon, display, {"Return"});
+  // Keys pressed while the modal folder dialog is still up would be dropped by the
+  // window it blocks: the dialog must be gone first.
+  for (int round = 0; round < 300 && mon.state() == QProcess::Running &&
+                      !XdoTool(display, {"search", "--onlyvisible", "--name", kFolders}).isEmpty();
+       ++round)
+    mon.waitForFinished(100);
   Focus(mon, display, window);
   // Its task, an interval of 5 seconds, kept running in the notification area.
   Keys(mon, display, {"alt+b", "ctrl+a"});
