@@ -18,17 +18,18 @@
 
 namespace {
 
-// The folder part of a path as the copy worker names it ("/" for a file in the root).
-QString FolderOf(const QString& path) {
-  return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1));
+// The folder part of a path as the copy worker names it ("/" for a file in the root): a
+// view into the path, since the folder is the one of the file before nearly always.
+QStringView FolderOf(const QString& path) {
+  return QStringView(path).left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1));
 }
 
 // The folder path held open in held, opened (again) when held is another one. A folder
 // that cannot be opened is held as none: its copies go by path.
 std::shared_ptr<const TOpenFolder> HeldFolder(IFileSystem& disk,
                                               std::shared_ptr<const TOpenFolder>& held,
-                                              const QString& path) {
-  if (!held || held->Path != path) held = disk.OpenFolder(path);
+                                              QStringView path) {
+  if (!held || held->Path != path) held = disk.OpenFolder(path.toString());
   return held;
 }
 
@@ -42,8 +43,8 @@ bool TCopiesInFlight::CopyIsShort(TDirCall& call, const TFileInfo& info, const Q
       info.Size > TCopyThread::kInPlaceCopyLimit)
     return false;
   IFileSystem& disk = m_run.Disk();
-  const QString sourceFolder = FolderOf(realName);
-  const QString destFolder = FolderOf(destName);
+  const QStringView sourceFolder = FolderOf(realName);
+  const QStringView destFolder = FolderOf(destName);
   m_shortSource.reset();
   m_shortDest.reset();
   if (call.SourceStall.MayStall(disk, sourceFolder) || call.DestStall.MayStall(disk, destFolder))

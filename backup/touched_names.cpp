@@ -1,11 +1,16 @@
 #include "backup/touched_names.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ULL;
 constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
 // A folder's copy touches seven names per file: a first table for a few dozen files.
 constexpr std::size_t kFirstSlots = 256;
+
+// The table of the last set let go on this thread, all slots free, for the next set.
+thread_local std::vector<std::uint32_t> tSpareSlots;
 
 std::uint64_t Fold(std::uint64_t h, QStringView text) {
   for (const QChar c : text) h = (h ^ c.unicode()) * kFnvPrime;
@@ -58,7 +63,22 @@ bool TTouchedNames::Contains(QStringView base, QStringView extension, QStringVie
   }
 }
 
+TTouchedNames::~TTouchedNames() {
+  // A table grows when it is half full, so one that holds a quarter of its slots or
+  // more costs no more to clear than its names cost to put in. A large table that
+  // holds a few names is not kept: each folder after it would clear it whole.
+  if (m_slots.size() <= tSpareSlots.size() ||
+      (m_slots.size() > kFirstSlots && m_count * 4 < m_slots.size()))
+    return;
+  std::fill(m_slots.begin(), m_slots.end(), 0u);
+  tSpareSlots.swap(m_slots);
+}
+
 void TTouchedNames::Grow() {
+  if (m_slots.empty() && !tSpareSlots.empty()) {
+    m_slots.swap(tSpareSlots);
+    return;
+  }
   std::vector<std::uint32_t> old(m_slots.empty() ? kFirstSlots : m_slots.size() * 2, 0);
   old.swap(m_slots);
   const std::size_t mask = m_slots.size() - 1;

@@ -8,7 +8,10 @@
 // The set keeps 32-bit hashes only: a name that was never touched may in the rare
 // case (about one in 10^5 lookups in a folder of 5,000 files) count as touched, which
 // only costs a look at the disk; a touched name always counts as touched. Small hashes
-// keep the table of a large folder small: it is made anew, and grown, for every folder.
+// keep the table of a large folder small. A run walks folder after folder, each with a
+// set of its own: a set let go leaves its table, cleared, to the next set made on the
+// same thread, so that a folder of the size of the last one neither allocates nor grows
+// a table again.
 // A file's names share its base, which is hashed once for them all.
 // Not thread-safe: one folder walk owns it.
 #include <QStringView>
@@ -18,6 +21,13 @@
 
 class TTouchedNames final {
  public:
+  TTouchedNames() = default;
+  ~TTouchedNames();
+  TTouchedNames(const TTouchedNames&) = default;
+  TTouchedNames(TTouchedNames&&) noexcept = default;
+  TTouchedNames& operator=(const TTouchedNames&) = default;
+  TTouchedNames& operator=(TTouchedNames&&) noexcept = default;
+
   // Marks base + extension + tail as touched.
   void Insert(QStringView base, QStringView extension = {}, QStringView tail = {});
   // True when base + extension + tail was marked (or, rarely, collides with a marked

@@ -49,3 +49,20 @@ TEST(TouchedNames, NextFileOfTheSameNameLengthIsNotTakenForTheLast) {
   EXPECT_TRUE(touched.Contains(base, u".gz"));
   EXPECT_FALSE(touched.Contains(base, u"", u".tmp"));
 }
+
+TEST(TouchedNames, NextFolderStartsWithNoneOfTheLastFoldersNames) {
+  // Each folder's set takes up the table the last one let go: none of its names may be
+  // left in it, and the new set grows on from there.
+  {
+    TTouchedNames last;
+    for (int i = 0; i < 3000; ++i) last.Insert(QStringLiteral("f%1").arg(i), u".gz");
+  }
+  TTouchedNames next;
+  EXPECT_FALSE(next.Contains(u"f0", u".gz"));
+  next.Insert(u"g", u".gz");
+  for (int i = 0; i < 3000; ++i) ASSERT_FALSE(next.Contains(QStringLiteral("f%1.gz").arg(i))) << i;
+  for (int i = 0; i < 20000; ++i) next.Insert(QStringLiteral("h%1").arg(i));
+  EXPECT_TRUE(next.Contains(u"g.gz"));
+  EXPECT_TRUE(next.Contains(u"h19999"));
+  EXPECT_FALSE(next.Contains(u"f2999.gz"));
+}

@@ -32,16 +32,16 @@ mode_t CreatedFileMode(int umask, bool folderTakesUmask) {
   return static_cast<mode_t>(0666 & ~umask);
 }
 
-mode_t TCreatedModeAnswer::ModeIn(const QString& folder) {
+mode_t TCreatedModeAnswer::ModeIn(QStringView folder) {
   if (!m_asked || folder != m_folder) {
-    const bool takes = FolderTakesUmask(folder);
+    m_folder = folder.toString();
+    const bool takes = FolderTakesUmask(m_folder);
     // The umask belongs to the process and nothing here changes it: read once.
     if (takes && !m_umaskRead) {
       m_umask = ReadProcessUmask();
       m_umaskRead = true;
     }
     m_mode = CreatedFileMode(takes ? m_umask : -1, takes);
-    m_folder = folder;
     m_asked = true;
   }
   return m_mode;

@@ -28,8 +28,8 @@ mode_t CreatedFileMode(int umask, bool folderTakesUmask);
 class TCreatedModeAnswer final {
  public:
   // CreatedFileMode for folder, the disk asked only when folder is not the folder of
-  // the last call, the umask once.
-  mode_t ModeIn(const QString& folder);
+  // the last call (folder is copied only then), the umask once.
+  mode_t ModeIn(QStringView folder);
 
  private:
   QString m_folder;

@@ -284,8 +284,13 @@ int ReadCopyAttributes(const QString& path, std::uint32_t& attributes) {
 std::uint32_t CopyAttributesOfMode(const QString& path, mode_t mode) {
   struct statx st {};
   st.stx_mode = static_cast<std::uint16_t>(S_IFREG | (mode & 07777));
-  const std::uint32_t attributes =
-      AttributesWithoutArchive(st, LastComponent(EncodeFileName(path)), false);
+  // The name part alone is encoded (called for every copy): the encoding keeps "/" and
+  // ".", so it is the last component of the encoded path.
+  QStringView name(path);
+  while (name.size() > 1 && name.endsWith(u'/')) name.chop(1);
+  name = name.mid(name.lastIndexOf(u'/') + 1);
+  const std::uint32_t attributes = AttributesWithoutArchive(
+      st, EncodeFileName(QString::fromRawData(name.data(), name.size())), false);
   return (attributes & ~kFileAttributeNormal) | kFileAttributeArchive;
 }
 

@@ -177,9 +177,10 @@ TEST_F(FileAttributes, ACopyReadsItsArchiveBitAsSetWhateverTheStoreHolds) {
 
 TEST_F(FileAttributes, ACopysModeGivesWhatReadingItGives) {
   MkDir("/tree/m");
-  for (const QByteArray name : {"plain", ".hidden"})
+  MkDir("/tree/.m");  // a hidden folder does not make its files hidden
+  for (const QByteArray name : {"m/plain", "m/.hidden", ".m/plain"})
     for (const mode_t mode : {0644, 0444, 0400, 0200, 0044, 0755, 01644}) {
-      const QByteArray rel = "/tree/m/" + name;
+      const QByteArray rel = "/tree/" + name;
       Write(rel, "x");
       ASSERT_EQ(::chmod(Raw(rel), mode), 0);
       std::uint32_t read = 0;

@@ -1,9 +1,9 @@
 #include "platform/stall_answer.h"
 
-bool TStallAnswer::MayStall(IFileSystem& disk, const QString& path) {
+bool TStallAnswer::MayStall(IFileSystem& disk, QStringView path) {
   if (!m_asked || path != m_path) {
-    m_mayStall = disk.MayStall(path);
-    m_path = path;
+    m_path = path.toString();
+    m_mayStall = disk.MayStall(m_path);
     m_asked = true;
   }
   return m_mayStall;

@@ -12,8 +12,9 @@
 
 class TStallAnswer final {
  public:
-  // disk.MayStall(path), asked only when path is not the path of the last call.
-  bool MayStall(IFileSystem& disk, const QString& path);
+  // disk.MayStall(path), asked only when path is not the path of the last call; the
+  // path is copied only then, so that a caller may pass a part of a longer name.
+  bool MayStall(IFileSystem& disk, QStringView path);
 
  private:
   QString m_path;

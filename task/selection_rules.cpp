@@ -1,13 +1,15 @@
 #include "task/selection_rules.h"
 
 #include <cmath>
+#include <utility>
 
 #include "foundation/path_utils.h"
 #include "platform/file_attributes.h"
 
 QString FileTypeOf(const QString& fileName) {
-  const QString ext = GetExtNoDot(fileName);
-  return ext.isEmpty() ? QString::fromUtf16(kNoExtType) : ext.toUpper();
+  QString ext = GetExtNoDot(fileName);
+  // Upper-cased in place: the extension is a string of its own already.
+  return ext.isEmpty() ? QString::fromUtf16(kNoExtType) : std::move(ext).toUpper();
 }
 
 bool ExtensionMatches(const QString& fileName, const TExtensionList& entry, QString& type) {
