@@ -3,12 +3,12 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "engine/net/update_download.h"
 #include "foundation/translate.h"
+#include "ui/widgets/new_progress_bar.h"
 
 TDownloadWindow::TDownloadWindow(QWidget* parent) : TKvDialog(parent) {
   setObjectName(QStringLiteral("DownloadWindow"));
@@ -24,9 +24,9 @@ TDownloadWindow::TDownloadWindow(QWidget* parent) : TKvDialog(parent) {
   form->addRow(Tr("&From:"), m_url);
   form->addRow(Tr("&To:"), m_file);
   layout->addLayout(form);
-  m_bar = new QProgressBar(this);
+  m_bar = new TNewProgressBar(this);
   m_bar->setObjectName(QStringLiteral("pbDownload"));
-  m_bar->setRange(0, 100);
+  m_bar->setFixedHeight(11);
   layout->addWidget(m_bar);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
@@ -44,9 +44,12 @@ TDownloadWindow::~TDownloadWindow() = default;
 
 void TDownloadWindow::Prepare(const QString& title, const QString& url, const QString& fileName) {
   setWindowTitle(title);
+  // Both read from their start, the server's name first.
   m_url->setText(url);
+  m_url->setCursorPosition(0);
   m_file->setText(fileName);
-  m_bar->setValue(0);
+  m_file->setCursorPosition(0);
+  m_bar->SetPosition(0);
 }
 
 bool TDownloadWindow::Execute(const QString& title, const QString& url, const QString& fileName,
@@ -55,7 +58,7 @@ bool TDownloadWindow::Execute(const QString& title, const QString& url, const QS
   Prepare(title, url, fileName);
   TDownloadThread thread(url, fileName, checkHash, ssl, proxy);
   m_thread = &thread;
-  connect(&thread, &TDownloadThread::Progress, m_bar, &QProgressBar::setValue);
+  connect(&thread, &TDownloadThread::Progress, m_bar, &TNewProgressBar::SetPosition);
   connect(&thread, &QThread::finished, this, &QDialog::accept);
   placeAt(DefaultPos);
   thread.start();

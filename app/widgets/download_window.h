@@ -7,8 +7,8 @@
 
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class TDownloadThread;
+class TNewProgressBar;
 
 class TDownloadWindow final : public TKvDialog {
   Q_OBJECT
@@ -27,7 +27,7 @@ class TDownloadWindow final : public TKvDialog {
  private:
   QLineEdit* m_url;
   QLineEdit* m_file;
-  QProgressBar* m_bar;
+  TNewProgressBar* m_bar;
   TDownloadThread* m_thread = nullptr;
 };
 

@@ -309,6 +309,41 @@ TEST_F(SchedulePagesTest, ScheduledTaskMadeOnThePage) {
   EXPECT_FALSE(Find<QPushButton>(page, "btnExpSched")->isEnabled());
 }
 
+// "New backup as scheduled task" by keys alone, through the real file dialog: the task
+// file typed there and taken with Return, the proposed name taken with Return, and the
+// wizard that follows walked to its end, makes the scheduled task of that file.
+TEST_F(SchedulePagesTest, NewBackupAsScheduledTaskByKeysThroughTheFileDialog) {
+  TSchedulerSetUp setUp(m_root.path());
+  TSchedTasksPage page(services);
+  ASSERT_NO_FATAL_FAILURE(ShowWithFirstTask(page, setUp));
+  QFile(Tasks() + QStringLiteral("b.buj")).open(QIODevice::WriteOnly);
+  SetFileChooserForTests({});
+  QApplication::setActiveWindow(&page);
+  const auto typeAndReturn = [](const QString& text) {
+    return [text](QWidget& w) {
+      QApplication::setActiveWindow(&w);
+      if (!text.isEmpty()) {
+        auto* name = w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr) << w.windowTitle().toStdString();
+        name->setFocus();
+        QTest::keyClicks(name, text);
+      }
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+  };
+  TModalSteps modal({typeAndReturn(QStringLiteral("b.buj")), typeAndReturn(QString()),
+                     TModalSteps::FinishWizard()});
+  QTest::keyClick(&page, Qt::Key_N, Qt::AltModifier);
+  for (int i = 0; i < 200 && setUp.store.TaskNames(QStringLiteral("\\")).size() < 2; ++i)
+    QTest::qWait(50);
+  ASSERT_EQ(modal.seen.size(), 3) << modal.seen.join(u'\n').toStdString();
+  EXPECT_TRUE(modal.seen[2].contains(QStringLiteral("Scheduled Task Wizard")))
+      << modal.seen.join(u'\n').toStdString();
+  EXPECT_EQ(setUp.store.TaskNames(QStringLiteral("\\")),
+            (QStringList{QStringLiteral("Backup-a"), QStringLiteral("Backup-b")}));
+  EXPECT_EQ(Find<QLineEdit>(page, "edBuTask")->text(), QStringLiteral("b.buj"));
+}
+
 // The export writes the task's XML in the encoding chosen in its save dialog, as an
 // independent converter reads it; an export in "Unicode" is imported again as a task.
 TEST_F(SchedulePagesTest, ExportWritesTheChosenEncodingAndImportReadsItBack) {

@@ -16,6 +16,7 @@
 #include "engine/net/testing/python_server.h"
 #include "engine/net/update_download.h"
 #include "platform/testing/scratch_dir.h"
+#include "ui/widgets/new_progress_bar.h"
 #include "ui/widgets/testing/run_script.h"
 
 namespace {
@@ -90,6 +91,15 @@ TEST(DownloadWindow, KeepsOnlyAVerifiedDownload) {
     EXPECT_EQ(error, QLatin1String(c.error));
     EXPECT_EQ(QFile::exists(file), c.kept);
   }
+  // The window's bar is the kit's: empty before the download, full after it.
+  TDownloadWindow window;
+  window.Prepare(QStringLiteral("Download"), url, file);
+  auto* bar = window.findChild<TNewProgressBar*>(QStringLiteral("pbDownload"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Position(), 0);
+  QString error;
+  EXPECT_TRUE(window.Execute(QStringLiteral("Download"), url, file, {}, {}, kHashCheckNone, error));
+  EXPECT_EQ(bar->Position(), 100);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "foundation/korvane_starter.h"
 #include "foundation/settings_folder.h"
 #include "foundation/shell_folders.h"
-#include "foundation/translate.h"
 #include "monitor/kvmon_start.h"
 #include "monitor/monitor_services.h"
 #include "monitor/widgets/mon_main_form.h"
@@ -23,7 +22,6 @@ int RunMonitorWindow(int& argc, char** argv, std::FILE* out) {
   const QStringList args = app.arguments().mid(1);
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return RunKvMon(args, out);
   StartProgramLanguage(args);
-  QApplication::setApplicationDisplayName(Tr("File change monitor for Korvane"));
   TMonMainFormContext context;
   context.Options = ParseKvMonCommandLine(args);
   QString appPath, userPath;

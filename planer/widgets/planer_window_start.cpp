@@ -6,7 +6,6 @@
 
 #include "foundation/companion_program.h"
 #include "foundation/shell_folders.h"
-#include "foundation/translate.h"
 #include "planer/planer_services.h"
 #include "planer/planer_start.h"
 #include "planer/widgets/haupt_form.h"
@@ -35,7 +34,6 @@ int RunPlanerWindow(int& argc, char** argv, std::FILE* out) {
   if (QGuiApplication::platformName() == QLatin1String("offscreen"))
     return RunPlaner(args, env, out);
   StartProgramLanguage(args);
-  QApplication::setApplicationDisplayName(Tr("Configure backup schedules"));
   TWindowPlanerMessages messages;
   TPlanerStart start = PreparePlanerStart(args, env, messages);
   if (start.Dark) SetDarkMode(true);

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDate>
 
-#include "foundation/translate.h"
 #include "platform/display_session.h"
 #include "restore-program/restore_start.h"
 #include "restore-program/widgets/main_form.h"
@@ -18,7 +17,6 @@ int RunRestoreWindow(int& argc, char** argv, std::FILE* out) {
   if (QGuiApplication::platformName() == QLatin1String("offscreen"))
     return RunRestoreProgram(args, out);
   StartProgramLanguage(args);
-  QApplication::setApplicationDisplayName(Tr("Restore Korvane files"));
   const TRestoreStart start = PrepareRestoreStart(args, QDate::currentDate());
   ApplyDarkChoice(start.CommandLine.Dark, start.Settings.DarkMode);
   TMainForm form(start);

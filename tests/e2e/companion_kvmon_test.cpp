@@ -9,8 +9,8 @@
 
 namespace {
 
-// The titles of kvmon's window and of its information window, which name the version;
-// the icon's window has the program's name alone.
+// The titles of kvmon's window and of its information window, which name the version
+// (the icon's window does not).
 constexpr const char kWindow[] = "File change monitor for Korvane \\(";
 constexpr const char kFolders[] = "Select directory to be watched";
 
@@ -68,6 +68,11 @@ TEST_F(KvMonWindow, AFolderSetInTheWindowIsMonitoredFromTheIconAndStoppedByItsMe
   StartOn(mon, program, display);
   const QString window = FindWindow(mon, display, kWindow);
   ASSERT_FALSE(window.isEmpty()) << mon.readAllStandardError().toStdString();
+  // The title names the program and its version once, with nothing added to it.
+  const QString title = XdoTool(display, {"getwindowname", window});
+  EXPECT_TRUE(
+      QRegularExpression("^File change monitor for Korvane \\([^)]*\\)$").match(title).hasMatch())
+      << title.toStdString();
   Focus(mon, display, window);
   // "Add directory" asks for the folder in the folder dialog.
   Keys(mon, display, {"alt+a"});

@@ -17,6 +17,11 @@ class KvPlanerWindow : public CompanionDesktop {
     StartOn(planer, m_program, display);
     const QString window = FindWindow(planer, display, "Configure backup schedules");
     ASSERT_FALSE(window.isEmpty()) << planer.readAllStandardError().toStdString();
+    // The title names the program and its version once, with nothing added to it.
+    const QString title = XdoTool(display, {"getwindowname", window});
+    EXPECT_TRUE(
+        QRegularExpression("^Configure backup schedules \\([^)]*\\)$").match(title).hasMatch())
+        << title.toStdString();
     Focus(planer, display, window);
     for (const QStringList& step : steps) {
       Keys(planer, display, step.mid(0, 1));

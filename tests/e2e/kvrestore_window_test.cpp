@@ -40,6 +40,12 @@ TEST_F(KvRestoreWindow, AGzipFileHandedToItIsRestoredByKeys) {
   ASSERT_TRUE(kvrestore.waitForStarted());
   const QString window = FindWindow(kvrestore, display, "Restore files from backup");
   ASSERT_FALSE(window.isEmpty()) << kvrestore.readAllStandardError().toStdString();
+  // The title names the page and the version once, with nothing added to it.
+  const QString title = XdoTool(display, {"getwindowname", window});
+  EXPECT_TRUE(QRegularExpression("^Restore files from backup - \\d+-bit \\([^)]*\\)$")
+                  .match(title)
+                  .hasMatch())
+      << title.toStdString();
   Focus(kvrestore, display, window);
   // Restore: the file picked on the command line comes back unpacked.
   for (int round = 0; round < 50 && !QFileInfo::exists(Path("out/a.txt")); ++round) {

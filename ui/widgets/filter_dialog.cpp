@@ -1,5 +1,6 @@
 #include "ui/widgets/filter_dialog.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,8 +40,13 @@ TFilterDialog::TFilterDialog(QWidget* parent) : TKvDialog(parent) {
   m_include->setObjectName(QStringLiteral("IncMaskBtn"));
   m_exclude = new QRadioButton(DlgTr("All not matching"), m_group);
   m_exclude->setObjectName(QStringLiteral("ExcMaskBtn"));
+  // The three modes are one choice of their own: the AND/OR choice lies inside the same
+  // box, and without a group of their own the arrow keys would wander into it and Space
+  // could clear the mode chosen.
+  auto* modeGroup = new QButtonGroup(this);
   auto* modes = new QHBoxLayout;
   for (QRadioButton* b : {m_all, m_include, m_exclude}) {
+    modeGroup->addButton(b);
     modes->addWidget(b);
     connect(b, &QRadioButton::clicked, this, &TFilterDialog::ModeClicked);
   }
@@ -60,8 +66,11 @@ TFilterDialog::TFilterDialog(QWidget* parent) : TKvDialog(parent) {
   m_or = new QRadioButton(DlgTr("OR operation"), m_eval);
   m_or->setChecked(true);
   m_and = new QRadioButton(DlgTr("AND operation"), m_eval);
-  evals->addWidget(m_or);
-  evals->addWidget(m_and);
+  auto* evalGroup = new QButtonGroup(this);
+  for (QRadioButton* b : {m_or, m_and}) {
+    evalGroup->addButton(b);
+    evals->addWidget(b);
+  }
   connect(m_or, &QRadioButton::clicked, this, [this] { EvalClicked(false); });
   connect(m_and, &QRadioButton::clicked, this, [this] { EvalClicked(true); });
   grid->addWidget(m_eval, 3, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "foundation/text_filter.h"
 #include "platform/testing/peer_tool.h"
@@ -82,6 +84,43 @@ TEST(FilterDialogTest, OkHandsTheEditedFilterOver) {
     EXPECT_EQ(filter.Filter(), c.filterAfter) << c.what;
     EXPECT_EQ(filter.Regular(), c.regularAfter) << c.what;
     EXPECT_EQ(filter.Mode(), c.modeAfter) << c.what;
+  }
+}
+
+// The three modes are one radio group for the keyboard: the arrows move to the next mode
+// and choose it, Space keeps it, and neither reaches the AND/OR choice below them.
+TEST(FilterDialogTest, ArrowsAndSpaceAlwaysLeaveOneModeChosen) {
+  const struct {
+    QList<Qt::Key> keys;
+    const char* chosen;
+    TFilterMode mode;
+  } cases[] = {
+      {{Qt::Key_Space}, "All", TFilterMode::fmOff},
+      {{Qt::Key_Right}, "All matching", TFilterMode::fmInclude},
+      {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, "All not matching", TFilterMode::fmExclude},
+      {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Space},
+       "All not matching",
+       TFilterMode::fmExclude},
+      {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Space},
+       "All matching",
+       TFilterMode::fmInclude},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    TTextFilter filter(false, true);
+    filter.SetFilter(QStringLiteral("*.tmp"));
+    QStringList checked;
+    const TModalAnswer answer([&](QWidget& d) {
+      QApplication::setActiveWindow(&d);
+      Radio(d, "All")->setFocus();
+      for (const Qt::Key key : c.keys) QTest::keyClick(QApplication::focusWidget(), key);
+      for (const QRadioButton* b : d.findChildren<QRadioButton*>())
+        if (b->isChecked()) checked << b->text();
+      Child<QPushButton>(d, "OKBtn")->click();
+    });
+    EXPECT_TRUE(ShowFilterDialog("Filter", "Files", true, true, filter));
+    EXPECT_EQ(checked, (QStringList{QLatin1String(c.chosen), "OR operation"}));
+    EXPECT_EQ(filter.Mode(), c.mode);
   }
 }
 

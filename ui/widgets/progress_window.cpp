@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -23,6 +22,7 @@
 #include "foundation/translate.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/new_progress_bar.h"
 #include "ui/widgets/readable_colour.h"
 #include "ui/widgets/select_dialog.h"
 
@@ -38,12 +38,16 @@ QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text = QStr
   return label;
 }
 
-QProgressBar* Bar(QWidget* parent, const char* name) {
-  auto* bar = new QProgressBar(parent);
+// The kit's flat bar on the button highlight colour, as the status window's.
+TNewProgressBar* Bar(QWidget* parent, const char* name) {
+  auto* bar = new TNewProgressBar(parent);
   bar->setObjectName(QLatin1String(name));
-  bar->setRange(0, 100);
-  bar->setTextVisible(false);
   bar->setFixedHeight(11);
+  bar->SetBarWidth(50);
+  bar->SetInterval(10);
+  bar->SetBorder(0);
+  bar->SetTransparent(false);
+  bar->SetBackColor(parent->palette().color(QPalette::Light));
   return bar;
 }
 
@@ -284,10 +288,10 @@ void TZeigFortschritt::Refresh() {
   m_status1->setText(s.Status1);
   m_status2->setText(s.Status2);
   m_speedLabel->setText(m_state.SpeedText());
-  m_einzel->setValue(s.Single);
+  m_einzel->SetPosition(s.Single);
   m_filePercent->setText(m_state.Action() == TFileAction::acScan ? QString()
                                                                  : m_state.FilePercentText());
-  m_gesamt->setValue(qBound(0, s.Total, 100));
+  m_gesamt->SetPosition(qBound(0, s.Total, 100));
   m_totalPercent->setText(m_state.TotalPercentText());
   m_hinweis->setFullText(s.Hinweis);
   if (isVisible() && m_lockStatus == 0 && !m_minimized && m_showOnTop) raise();
@@ -298,10 +302,9 @@ void TZeigFortschritt::SetDescription(const QString& text) { m_laDesc->setText(t
 void TZeigFortschritt::SetDestination(const QString& text) { m_ziel->setFullText(text); }
 
 void TZeigFortschritt::SetStepStyle(int style) {
-  if (style == 2)
-    m_einzel->setRange(0, 0);
-  else
-    m_einzel->setRange(0, 100);
+  m_einzel->SetStyle(style == 1   ? TNewProgressBarStyle::npsReverse
+                     : style == 2 ? TNewProgressBarStyle::npsContinuous
+                                  : TNewProgressBarStyle::npsNormal);
 }
 
 void TZeigFortschritt::SetPauseEnabled(bool enabled) { m_pauseBtn->setEnabled(enabled); }
@@ -367,6 +370,8 @@ void TZeigFortschritt::OnPause() {
   m_pauseBtn->setIcon(style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
   m_pauseBtn->setToolTip(paused ? Tr("Continue") : Tr("Pause"));
   m_button->setEnabled(!paused);
+  // A moving file bar (a step of unknown length) stands still with the run.
+  if (m_einzel->Style() != TNewProgressBarStyle::npsNormal) m_einzel->Pause(paused);
   SetTaskBarState(paused ? 8 : 2);
   // The display stands still during a pause.
   if (paused)

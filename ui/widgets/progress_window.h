@@ -20,10 +20,10 @@ class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QTimer;
 class TElidedLabel;
+class TNewProgressBar;
 
 class TZeigFortschritt final : public QWidget {
   Q_OBJECT
@@ -48,7 +48,8 @@ class TZeigFortschritt final : public QWidget {
 
   void SetDescription(const QString& text);
   void SetDestination(const QString& text);
-  // 0 a normal file bar, 2 a bar running without a position.
+  // The file bar: 0 a share of the step, 1 a block moving to and fro, 2 a block running
+  // through (a step of unknown length).
   void SetStepStyle(int style);
   void SetPauseEnabled(bool enabled);
   bool Stopped() const { return m_stopped; }
@@ -139,7 +140,7 @@ class TZeigFortschritt final : public QWidget {
   QLabel *m_laDesc, *m_fileLabel, *m_actionLabel, *m_speedLabel, *m_filePercent;
   TElidedLabel *m_ziel, *m_hinweis;
   QLabel *m_totalLabel, *m_status1, *m_status2, *m_totalPercent, *m_version, *m_user;
-  QProgressBar *m_einzel, *m_gesamt;
+  TNewProgressBar *m_einzel, *m_gesamt;
   QCheckBox* m_repeat;
   QGroupBox* m_actionBox;
   QButtonGroup* m_actions;

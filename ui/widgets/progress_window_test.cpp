@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include "platform/testing/scratch_dir.h"
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/new_progress_bar.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST(ProgressWindowTest, ReportsShowAtTheNextRefresh) {
   w.State().SetElapsedTime(65.0 / 86400);
   auto* item = Child<TElidedLabel>(w, "HinweisLabel");
   EXPECT_EQ(item->fullText(), QString());  // not painted by the report
-  EXPECT_EQ(Child<QProgressBar>(w, "EinzelBalken")->value(), 0);
+  EXPECT_EQ(Child<TNewProgressBar>(w, "EinzelBalken")->Position(), 0);
 
   QApplication::setActiveWindow(nullptr);
   ASSERT_TRUE(FireTimer(w, "tmUpdate"));
@@ -126,8 +126,8 @@ TEST(ProgressWindowTest, ReportsShowAtTheNextRefresh) {
   EXPECT_EQ(Child<QLabel>(w, "FilePercentLabel")->text(),
             QStringLiteral("40% of ") + SizeToText(true, 2048));
   EXPECT_EQ(Child<QLabel>(w, "TotalPercentLabel")->text(), QStringLiteral("25% of 10 MB"));
-  EXPECT_EQ(Child<QProgressBar>(w, "EinzelBalken")->value(), 40);
-  EXPECT_EQ(Child<QProgressBar>(w, "GesamtBalken")->value(), 25);
+  EXPECT_EQ(Child<TNewProgressBar>(w, "EinzelBalken")->Position(), 40);
+  EXPECT_EQ(Child<TNewProgressBar>(w, "GesamtBalken")->Position(), 25);
   EXPECT_EQ(w.windowTitle(), QStringLiteral("25% => /dest"));
   QApplication::setActiveWindow(&w);
   ASSERT_TRUE(FireTimer(w, "tmUpdate"));
@@ -137,6 +137,45 @@ TEST(ProgressWindowTest, ReportsShowAtTheNextRefresh) {
   w.UpdatePrompt(TSourceSelection::ssFile, QString(), QStringLiteral("/src/b.txt"), 10);
   EXPECT_EQ(item->fullText(), QStringLiteral("/src/b.txt"));
   w.CloseProgress();
+}
+
+// The two bars: a running total never shows 100 before the final state, which fills it
+// unless the run was cancelled; a step of unknown length runs a block through the file
+// bar, which stands still while the run is paused.
+TEST(ProgressWindowTest, BarsShowTheRunAsTheKitDrawsThem) {
+  for (const TResultStatus mode : {TResultStatus::psOK, TResultStatus::psCancel}) {
+    TZeigFortschritt w;
+    TRecordingControl control;
+    w.ShowProgress(&control, QStringLiteral("daily"), QStringLiteral("Destination"),
+                   QStringLiteral("/dest"), TProgressOptions{TProgressOption::poPause}, 0, 0,
+                   false);
+    auto* file = Child<TNewProgressBar>(w, "EinzelBalken");
+    auto* total = Child<TNewProgressBar>(w, "GesamtBalken");
+    ASSERT_TRUE(file && total);
+    EXPECT_EQ(file->Style(), TNewProgressBarStyle::npsNormal);
+    w.State().SetStepProgress(70);
+    w.State().SetTotalProgress(100);
+    ASSERT_TRUE(FireTimer(w, "tmUpdate"));
+    EXPECT_EQ(file->Position(), 70);
+    EXPECT_EQ(total->Position(), 99);
+
+    w.SetStepStyle(2);
+    EXPECT_EQ(file->Style(), TNewProgressBarStyle::npsContinuous);
+    EXPECT_TRUE(file->TimerActiveForTests());
+    Child<QPushButton>(w, "PauseBtn")->click();
+    EXPECT_FALSE(file->TimerActiveForTests());
+    Child<QPushButton>(w, "PauseBtn")->click();
+    EXPECT_TRUE(file->TimerActiveForTests());
+    w.SetStepStyle(0);
+    EXPECT_EQ(file->Style(), TNewProgressBarStyle::npsNormal);
+    EXPECT_FALSE(file->TimerActiveForTests());
+
+    w.PresentFinalState(mode, QStringLiteral("Backup completed"), QStringLiteral("OK"), QString(),
+                        0);
+    EXPECT_EQ(total->Position(), mode == TResultStatus::psOK ? 100 : 99);
+    EXPECT_EQ(file->Position(), 0);
+    w.CloseProgress();
+  }
 }
 
 TEST(ProgressWindowTest, ButtonsReachTheRunOnlyFromTheEventLoop) {

@@ -1,5 +1,6 @@
 #include "ui/widgets/shortened_text.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -11,10 +12,7 @@ namespace {
 // Where the edit keeps the whole text it shows shortened.
 constexpr char kWholeText[] = "kvWholeText";
 
-}  // namespace
-
-void SetShortenedText(QLineEdit& edit, const QString& text) {
-  edit.setProperty(kWholeText, text);
+void ShowShortened(QLineEdit& edit, const QString& text) {
   QStyleOptionFrame option;
   option.initFrom(&edit);
   option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
@@ -31,7 +29,24 @@ void SetShortenedText(QLineEdit& edit, const QString& text) {
   edit.setToolTip(shown.size() < text.size() ? text : QString());
 }
 
-void RefitShortenedText(QLineEdit& edit) {
-  const QVariant whole = edit.property(kWholeText);
-  if (whole.isValid()) SetShortenedText(edit, whole.toString());
+// Shortens the edit's whole text anew when the edit gets its width: its window shows
+// (a text set while the window was hidden shows whole until then) or is resized.
+class TRefitOnResize final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const bool fits = event->type() == QEvent::Show || event->type() == QEvent::Resize;
+    if (edit && fits && edit->isVisible())
+      ShowShortened(*edit, edit->property(kWholeText).toString());
+    return false;
+  }
+};
+
+}  // namespace
+
+void SetShortenedText(QLineEdit& edit, const QString& text) {
+  if (!edit.property(kWholeText).isValid()) edit.installEventFilter(new TRefitOnResize(&edit));
+  edit.setProperty(kWholeText, text);
+  ShowShortened(edit, text);
 }

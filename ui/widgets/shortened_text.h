@@ -6,9 +6,7 @@
 class QLineEdit;
 
 // Shows text in edit shortened like a path to the edit's width, measured in its font;
-// the tool tip holds the whole text while it is shortened and is empty otherwise. A
-// hidden edit shows the whole text until RefitShortenedText once it is laid out.
+// the tool tip holds the whole text while it is shortened and is empty otherwise. The
+// edit shortens the whole text anew whenever it is shown or resized, so that a text set
+// before its window was laid out fits once the window shows.
 void SetShortenedText(QLineEdit& edit, const QString& text);
-// Shortens the whole text of the last SetShortenedText anew to the edit's width (after
-// a resize).
-void RefitShortenedText(QLineEdit& edit);

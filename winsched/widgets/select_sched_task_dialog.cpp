@@ -161,14 +161,6 @@ void TSelectSchedTaskDialog::ShowTaskDetails() {
                         def.Triggers(t).TriggerString());
 }
 
-void TSelectSchedTaskDialog::resizeEvent(QResizeEvent* event) {
-  TKvDialog::resizeEvent(event);
-  // The details' texts are shortened to the fields' new width.
-  for (QLineEdit* e :
-       {m_application, m_parameters, m_workDir, m_comment, m_creator, m_created, m_userAccount})
-    RefitShortenedText(*e);
-}
-
 void TSelectSchedTaskDialog::UpdateRunButton(TWinTaskStatus status) {
   const bool running = status == TWinTaskStatus::tsRunning;
   m_run->setEnabled(status != TWinTaskStatus::tsDisabled);

@@ -34,9 +34,6 @@ class TSelectSchedTaskDialog final : public TKvDialog {
 
   void accept() override;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   int FillTaskList(bool refresh);
   void ShowTaskDetails();

@@ -326,19 +326,31 @@ TEST_F(TaskScheduleDialogTest, SelectionListsRunsAndDeletes) {
       mrNo);
 }
 
-// The details show a long program path shortened to the field's width with the whole
-// path as its tool tip, and whole again, without a tool tip, once the window is wide.
+// The details show a long program path and command line shortened to their fields'
+// width, from the first showing on, with the whole text as the tool tip, and whole
+// again, without a tool tip, once the window is wide.
 TEST_F(TaskScheduleDialogTest, SelectionShortensLongDetailsToTheirFields) {
   const QString program =
       QStringLiteral("/opt/") + QString(60, u'x') + QStringLiteral("/bin/korvane");
+  const QString arguments = QStringLiteral("-force \"/home/anna/Documents/Korvane/") +
+                            QString(40, u'y') + QStringLiteral("/journey.buj\" -startapp:1");
   TWinTask task(std::make_shared<TDefinitionData>());
-  task.NewAction(TWinTaskActionType::taExec).SetPath(program);
+  TWinTaskAction& action = task.NewAction(TWinTaskActionType::taExec);
+  action.SetPath(program);
+  action.SetArguments(arguments);
   task.NewTrigger(TWinTaskTriggerType::ttDaily);
   store.RegisterTask(QStringLiteral("\\"), QStringLiteral("Long"), task.XmlText(),
                      TLogonType::ltToken, {}, {});
   TSelectSchedTaskDialog select;
   ASSERT_EQ(select.prepare(QStringLiteral("Backup"), scheduler, QStringLiteral("korvane")), 1);
   select.show();
+  QCoreApplication::processEvents();
+  auto* parameters = Find<QLineEdit>(select, "edParameters");
+  EXPECT_TRUE(parameters->text().contains(QStringLiteral("...")))
+      << parameters->text().toStdString();
+  EXPECT_LE(parameters->fontMetrics().horizontalAdvance(parameters->text()),
+            parameters->contentsRect().width());
+  EXPECT_EQ(parameters->toolTip(), arguments);
   auto* application = Find<QLineEdit>(select, "edApplication");
   select.resize(700, select.height());
   QCoreApplication::processEvents();

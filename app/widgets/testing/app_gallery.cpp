@@ -23,6 +23,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
+#include "ui/widgets/new_progress_bar.h"
 #include "winsched/testing/memory_task_backend.h"
 #include "winsched/win_task.h"
 #include "winsched/win_task_scheduler.h"
@@ -243,6 +244,8 @@ void RegisterAppGallery(TGallery& gallery) {
     window->Prepare(SafeFormat(Tr("Download Korvane Version %s"), QStringLiteral("6.4.2")),
                     QStringLiteral("https://www.korvane.org/korvane/download/kv-setup-642.run"),
                     QStringLiteral("/home/anna/Documents/Korvane/Setup/kv-setup-642.run"));
+    // A download under way, so that the picture shows the bar's fill.
+    window->findChild<TNewProgressBar*>(QStringLiteral("pbDownload"))->SetPosition(40);
     return window;
   });
   gallery.add(app, QStringLiteral("app-list"), [] {
