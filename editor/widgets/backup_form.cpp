@@ -316,9 +316,8 @@ QWidget* TBackupForm::BuildOptionsPage() {
       CheckDirsAvailable(m_session->Draft(), m_session->Services());
     ShowSession();
   });
-  QWidget* scroll = Scrolled(page, "tsOptions");
-  page->setMinimumSize(page->sizeHint());
-  return scroll;
+  // The groups above flow into one column in a narrow pane; the page scrolls downwards.
+  return Scrolled(page, "tsOptions");
 }
 
 QWidget* TBackupForm::BuildRightPane() {

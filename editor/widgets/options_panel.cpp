@@ -1,14 +1,16 @@
 #include "editor/widgets/options_panel.h"
 
-#include <QGridLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "editor/editor_keys.h"
 #include "editor/widgets/buffer_option_page.h"
+#include "editor/widgets/column_flow_layout.h"
 #include "editor/widgets/desc_option_page.h"
 #include "editor/widgets/display_option_page.h"
 #include "editor/widgets/filenames_option_page.h"
@@ -26,7 +28,7 @@ TOptionsPanel::TOptionsPanel(QWidget* parent) : QGroupBox(Tr("Miscellaneous"), p
   setObjectName(QStringLiteral("gbOptions"));
   m_list = Named(new QListWidget(this), "lbOptions");
   m_list->addItems(OptionListItems());
-  m_list->setMaximumWidth(m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + 24);
+  m_list->setFixedWidth(m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + 24);
   m_stack = Named(new QStackedWidget(this), "pcOptions");
   m_pages = {
       new TDescOptionPage,
@@ -55,6 +57,10 @@ TOptionsPanel::TOptionsPanel(QWidget* parent) : QGroupBox(Tr("Miscellaneous"), p
     scroll->setWidget(page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Only downwards: a page is never narrower than its controls need, beside its
+    // scroll bar, so that none stands hidden off the right edge.
+    scroll->setMinimumWidth(page->minimumSizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width());
     m_stack->addWidget(scroll);
     page->Attach(&m_page, nullptr);
     connect(page, &TOptionPageWidget::Edited, this, [this] {
@@ -66,12 +72,16 @@ TOptionsPanel::TOptionsPanel(QWidget* parent) : QGroupBox(Tr("Miscellaneous"), p
   m_apply = Named(new QPushButton(Tr("Apply chan&ges"), this), "btnApply");
   m_apply->setAutoDefault(false);
   m_apply->setEnabled(false);
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(m_list, 0, 0, 2, 1);
-  grid->addWidget(m_stack, 0, 1);
-  grid->addWidget(m_apply, 1, 1, Qt::AlignRight);
-  grid->setColumnStretch(1, 1);
-  grid->setRowStretch(0, 1);
+  auto* pages = new QWidget(this);
+  auto* pagesLayout = new QVBoxLayout(pages);
+  pagesLayout->setContentsMargins(0, 0, 0, 0);
+  pagesLayout->addWidget(m_stack, 1);
+  pagesLayout->addWidget(m_apply, 0, Qt::AlignRight);
+  // The topics beside their pages where the pane holds both, above them where it is too
+  // narrow (longer topic names, a larger font).
+  auto* columns = new TColumnFlowLayout(this);
+  columns->addColumn(m_list, 0);
+  columns->addColumn(pages, 1);
   connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) ShowTopic(row);
   });

@@ -13,6 +13,7 @@
 #include "editor/editor_session.h"
 #include "editor/method_handlers.h"
 #include "editor/sync_handlers.h"
+#include "editor/widgets/column_flow_layout.h"
 #include "editor/widgets/control_binding.h"
 #include "foundation/translate.h"
 
@@ -28,12 +29,12 @@ QPushButton* SettingsButton(const char* name, const QString& hint) {
 }  // namespace
 
 TRunOptionsGroups::TRunOptionsGroups(QWidget* parent) : QWidget(parent) {
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->addWidget(BuildSync(), 0, 0);
-  grid->addWidget(BuildSecurityCopies(), 0, 1);
-  grid->addWidget(BuildMail(), 1, 0);
-  grid->addWidget(BuildPrograms(), 1, 1);
+  // Two columns side by side where the pane holds them, one below the other where it is
+  // too narrow (longer texts, a larger font): the page never hides a group off its right.
+  auto* columns = new TColumnFlowLayout(this);
+  columns->setContentsMargins(0, 0, 0, 0);
+  columns->addGroups({BuildSync(), BuildMail()});
+  columns->addGroups({BuildSecurityCopies(), BuildPrograms()});
   OnClick("cbSyncRecycle", [](TEditorSession& s, bool on) {
     s.Draft().UseRecycler = on;
     s.Normalize();

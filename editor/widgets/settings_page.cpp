@@ -94,16 +94,18 @@ QWidget* TSettingsPage::BuildMethod() {
       m_zipName = Named(new QLineEdit, "ZipNameEdit");
       auto* nameLabel = new QLabel(Tr("Name of zip archive:"));
       nameLabel->setBuddy(m_zipName);
-      g->addWidget(nameLabel, 0, 0);
-      g->addWidget(m_zipName, 0, 1);
-      g->addWidget(SmallButton(QStringLiteral("%"), "PhZipBtn", Tr("Insert placeholder")), 0, 2);
+      // The name on a row of its own below its label: beside the label and the
+      // placeholder button the edit kept too little room for a name with placeholders.
+      g->addWidget(nameLabel, 0, 0, 1, 3);
+      g->addWidget(m_zipName, 1, 0, 1, 2);
+      g->addWidget(SmallButton(QStringLiteral("%"), "PhZipBtn", Tr("Insert placeholder")), 1, 2);
       m_zipSize = Named(new QComboBox, "cbZipSize");
       m_zipSize->setEditable(true);
       for (const std::int64_t size : kZipSizes) m_zipSize->addItem(ZipSizeText(size));
       auto* sizeLabel = new QLabel(Tr("Max. s&ize:"));
       sizeLabel->setBuddy(m_zipSize);
-      g->addWidget(sizeLabel, 1, 0);
-      g->addWidget(m_zipSize, 1, 1, 1, 2);
+      g->addWidget(sizeLabel, 2, 0);
+      g->addWidget(m_zipSize, 2, 1, 1, 2);
       rows->addWidget(zip);
     }
     rows->addStretch(1);

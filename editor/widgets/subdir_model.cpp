@@ -15,7 +15,11 @@ namespace {
 constexpr quintptr kPlaceholder = quintptr{1} << (sizeof(quintptr) * 8 - 1);
 
 QIcon Overlay(const QColor& colour, bool whole) {
-  QPixmap pixmap(16, 16);
+  // Painted with as many pixels as the sharpest screen shows: a picture of 16 pixels
+  // would be blown up and blurred on a screen at 200 %.
+  const qreal ratio = qApp->devicePixelRatio();
+  QPixmap pixmap(QSize(16, 16) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   QApplication::style()->standardIcon(QStyle::SP_DirIcon).paint(&painter, 0, 0, 16, 16);

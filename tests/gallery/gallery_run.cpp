@@ -35,6 +35,9 @@ QStringList CheckWindow(QWidget& w) {
   for (const QString& s : CutOffTexts(w)) found << QStringLiteral("cut off: ") + s;
   for (const QString& s : ClashingAccelerators(w))
     found << QStringLiteral("accelerators clash: ") + s;
+  for (const QString& s : BlurredRowIcons(w)) found << QStringLiteral("blurred: ") + s;
+  for (const QString& s : SidewaysScrolledPages(w))
+    found << QStringLiteral("scrolls sideways: ") + s;
   for (const QString& s : UnreachableControls(w))
     found << QStringLiteral("not reached by Tab: ") + s;
   return found;
@@ -75,12 +78,14 @@ void ShowLook(const TGallery& gallery, const TGalleryOptions& options, const QSt
     ActivateWindow(*w);
     QApplication::processEvents();
     const QString name = sample.folder + QLatin1Char('-') + sample.name;
+    // The picture shows the window as it opens: the Tab walk of the checks moves the
+    // focus through it, and a page scrolls to each control it reaches.
+    const QImage image = w->grab().toImage();
     QStringList found;
     if (options.check && !dark) found = CheckWindow(*w);
     for (const QString& f : found)
       findings << QStringLiteral("%1/%2/%3: %4").arg(lang, sample.folder, sample.name, f);
     if (options.faultsOnly && found.isEmpty()) continue;
-    const QImage image = w->grab().toImage();
     image.save(options.outDir + QLatin1Char('/') + look + QLatin1Char('-') + name +
                QStringLiteral(".png"));
     shots.push_back({name, image});

@@ -25,10 +25,11 @@ namespace {
 // is not there) and a local or an FTP destination.
 class TSampleForm final : private TEditorSampleParts, public TBackupForm {
  public:
-  // page: the main page shown; zip: the task writes encrypted zip archives, else
-  // compressed and encrypted single files; topic: the option topic shown; filesPage: the
-  // first source is selected with its "Files" page, which sets a size and a time filter.
-  explicit TSampleForm(bool ftp, int page = 0, bool zip = false, int topic = 3,
+  // page: the main page shown; destMode: the layout of the backup (4 and above write
+  // encrypted zip archives, the others compressed and encrypted single files); topic: the
+  // option topic shown; filesPage: the first source is selected with its "Files" page,
+  // which sets a size and a time filter.
+  explicit TSampleForm(bool ftp, int page = 0, int destMode = 0, int topic = 3,
                        bool filesPage = false) {
     const auto add = [this](const char* path, bool available, int files, qint64 bytes) {
       auto entry = std::make_unique<TExtensionList>(SampleTask.NewPeriod, TSubDirMode::sdmNormal);
@@ -67,12 +68,13 @@ class TSampleForm final : private TEditorSampleParts, public TBackupForm {
     SampleTask.Encrypt = true;
     SampleTask.FixPassword = true;
     SampleTask.CryptPwd = QStringLiteral("sample");
-    SampleTask.DestMode = zip ? 6 : 0;
+    SampleTask.DestMode = destMode;
     SampleTask.DriveId = QStringLiteral("Drv?");
-    SampleTask.MaxZipSize = zip ? 650LL << 20 : 0;
+    SampleTask.MaxZipSize = destMode >= 4 ? 650LL << 20 : 0;
     SampleTask.AktNoComp = {QStringLiteral("ZIP"), QStringLiteral("JPG"), QStringLiteral("MP3")};
     SampleTask.TaskLogName = QStringLiteral("%taskname%-%date%.log");
-    SampleTask.TaskNote = QStringLiteral("Documents and pictures,every evening");
+    // As the task file keeps it: one quoted item per line of the description.
+    SampleTask.TaskNote = QStringLiteral("\"Documents and pictures\",\"every evening\"");
     SampleSession.Env().LogFolder = QStringLiteral("/home/anna/.local/share/Korvane6/logs/");
     SampleSession.Normalize();
     Attach(SampleFlows, SampleHost, SampleSettings);
@@ -96,16 +98,15 @@ void RegisterEditorWindowGallery(TGallery& g) {
   g.add(editor, QStringLiteral("editor-window-ftp"),
         [] { return std::make_unique<TSampleForm>(true); });
   g.add(editor, QStringLiteral("editor-files-page"),
-        [] { return std::make_unique<TSampleForm>(false, 0, false, 3, true); });
-  g.add(editor, QStringLiteral("editor-settings-page"),
-        [] { return std::make_unique<TSampleForm>(false, kPageSettings); });
-  g.add(editor, QStringLiteral("editor-settings-page-zip"),
-        [] { return std::make_unique<TSampleForm>(false, kPageSettings, true); });
+        [] { return std::make_unique<TSampleForm>(false, 0, 0, 3, true); });
+  // Every layout: the drive identifier shows for the two that keep a folder per drive.
+  for (int layout = 0; layout < 8; ++layout)
+    g.add(editor, QStringLiteral("editor-settings-layout-%1").arg(layout),
+          [layout] { return std::make_unique<TSampleForm>(false, kPageSettings, layout); });
   const QStringList topics = OptionListItems();
   for (int topic = 0; topic < topics.size(); ++topic)
-    g.add(editor, QStringLiteral("editor-options-%1").arg(topic, 2, 10, QLatin1Char('0')), [topic] {
-      return std::make_unique<TSampleForm>(topic == 6, kPageOptions, false, topic);
-    });
+    g.add(editor, QStringLiteral("editor-options-%1").arg(topic, 2, 10, QLatin1Char('0')),
+          [topic] { return std::make_unique<TSampleForm>(topic == 6, kPageOptions, 0, topic); });
   g.add(editor, QStringLiteral("editor-remove-directory"), [] {
     auto d = std::make_unique<TConfirmDelDirDialog>();
     d->Prepare(QStringLiteral("/home/anna/Pictures/Holidays 2026"),

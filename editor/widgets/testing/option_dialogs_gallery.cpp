@@ -3,6 +3,7 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "editor/mail_dialog_rules.h"
 #include "editor/widgets/add_programs_dialog.h"
 #include "editor/widgets/ftp_dialog.h"
 #include "editor/widgets/ftp_dir_dialog.h"
@@ -87,8 +88,10 @@ void RegisterOptionDialogsGallery(TGallery& g) {
   g.add(editor, QStringLiteral("mail-message"), [] { return MailOnPage(2); });
   g.add(editor, QStringLiteral("mail-test-failed"), [] {
     auto d = std::make_unique<TMailTestDialog>();
-    d->Prepare(QStringLiteral("Error during mail delivery (SMTP: mail.example.org:587)\r\n"
-                              " - Could not deliver mail to archive@example.org!"),
+    // The text a failed test mail gives, in the language shown.
+    d->Prepare(TestMailFailure(
+                   QStringLiteral("mail.example.org"), 587,
+                   {{TSendErrorType::seFailedRecipient, QStringLiteral("archive@example.org")}}),
                QStringLiteral("/tmp/KvSmtp.log"), TMsgDlgType::mtError);
     return d;
   });

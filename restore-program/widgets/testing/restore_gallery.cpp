@@ -5,6 +5,8 @@
 #include <QFile>
 #include <memory>
 
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
 #include "restore-program/widgets/detail_info_dialog.h"
 #include "restore-program/widgets/directory_page.h"
 #include "restore-program/widgets/file_preview_dialog.h"
@@ -102,13 +104,18 @@ void RegisterRestoreProgramGallery(TGallery& g) {
   });
   g.add(QStringLiteral("restore-program"), QStringLiteral("detail-info-dialog"), [] {
     auto dialog = std::make_unique<TDetailInfoDialog>();
-    dialog->Prepare(
-        DefaultPos, QStringLiteral("Restore files from backup - 64-bit (6.0.0)"),
-        QStringLiteral("12 files copied - 2 errors"), TInfoIcon::iiError,
-        {QStringLiteral("Error restoring file: /home/anna/Backups/2026-03-14/notes.txt.gz"),
-         QStringLiteral("   Illegal file header"),
-         QStringLiteral("Error restoring file: /home/anna/Backups/2026-03-14/Pictures/harbour.jpg"),
-         QStringLiteral("   Permission denied")});
+    dialog->Prepare(DefaultPos,
+                    Tr("Restore files from backup") + QStringLiteral(" - 64-bit (6.0.0)"),
+                    // In the words of a restore's summary, in the language shown.
+                    SafeFormat(Tr("%u files copied"), 12) + QStringLiteral(" - ") +
+                        SafeFormat(Tr("%u errors"), 2),
+                    TInfoIcon::iiError,
+                    {Tr("Error restoring file: ") +
+                         QStringLiteral("/home/anna/Backups/2026-03-14/notes.txt.gz"),
+                     QStringLiteral("   Illegal file header"),
+                     Tr("Error restoring file: ") +
+                         QStringLiteral("/home/anna/Backups/2026-03-14/Pictures/harbour.jpg"),
+                     QStringLiteral("   Permission denied")});
     dialog->btDetailsClick();
     return dialog;
   });

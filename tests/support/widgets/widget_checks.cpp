@@ -1,14 +1,20 @@
 #include "tests/support/widgets/widget_checks.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMap>
 #include <QMetaObject>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 TModalAnswer::TModalAnswer(std::function<void(QWidget&)> action) : m_timer(new QTimer) {
   m_timer->setInterval(5);
@@ -82,7 +88,66 @@ bool TakesTabFocus(const QWidget* w) {
          w->focusProxy() == nullptr;
 }
 
+// True when the icon, shown at shown pixels on a screen of ratio, has to blow up its
+// largest picture. An icon that draws at any size (it names no sizes) is never blurred.
+bool IconBlurred(const QIcon& icon, const QSize& shown, qreal ratio) {
+  if (icon.isNull()) return false;
+  int widest = 0;
+  for (const QSize& size : icon.availableSizes()) widest = std::max(widest, size.width());
+  return widest > 0 && widest < qRound(shown.width() * ratio);
+}
+
+// The rows an item view can show, each visited once; a window's lists are short, the
+// bound keeps a long one from slowing the checks down.
+void CheckRowIcons(const QAbstractItemView& view, const QModelIndex& parent, const QSize& shown,
+                   qreal ratio, int& budget, QStringList& found) {
+  const QAbstractItemModel* model = view.model();
+  for (int row = 0; row < model->rowCount(parent) && budget > 0; ++row)
+    for (int column = 0; column < model->columnCount(parent) && budget > 0; ++column, --budget) {
+      const QModelIndex index = model->index(row, column, parent);
+      const QVariant decoration = index.data(Qt::DecorationRole);
+      // A picture is shown at its own size, an icon at the view's icon size.
+      const bool blurred = decoration.userType() == QMetaType::QPixmap
+                               ? decoration.value<QPixmap>().devicePixelRatio() < ratio
+                               : IconBlurred(decoration.value<QIcon>(), shown, ratio);
+      if (blurred)
+        found << QStringLiteral("%1 row \"%2\"").arg(NameOf(&view), index.data().toString());
+      if (column == 0 && model->hasChildren(index))
+        CheckRowIcons(view, index, shown, ratio, budget, found);
+    }
+}
+
 }  // namespace
+
+QStringList BlurredRowIcons(const QWidget& window) {
+  QStringList found;
+  const qreal ratio = window.devicePixelRatioF();
+  for (const QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+    if (!view->isVisibleTo(&window) || view->model() == nullptr) continue;
+    QSize shown = view->iconSize();
+    if (!shown.isValid()) {
+      const int small = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+      shown = QSize(small, small);
+    }
+    int budget = 2000;
+    CheckRowIcons(*view, view->rootIndex(), shown, ratio, budget, found);
+  }
+  return found;
+}
+
+QStringList SidewaysScrolledPages(const QWidget& window) {
+  QStringList found;
+  for (const QScrollArea* area : window.findChildren<QScrollArea*>()) {
+    const QWidget* page = area->widget();
+    if (page == nullptr || !area->isVisibleTo(&window)) continue;
+    if (page->width() > area->viewport()->width())
+      found << QStringLiteral("%1 is %2 wide in %3")
+                   .arg(NameOf(area))
+                   .arg(page->width())
+                   .arg(area->viewport()->width());
+  }
+  return found;
+}
 
 QStringList TabOrder(QWidget& window) {
   QStringList order;

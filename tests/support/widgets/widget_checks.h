@@ -47,6 +47,15 @@ QStringList CutOffTexts(const QWidget& window);
 // uses, with the texts that share it.
 QStringList ClashingAccelerators(const QWidget& window);
 
+// The row icons of the window's item views drawn from fewer pixels than the screen shows
+// them with, so that they look blurred (an icon painted at 100 % on a screen at 200 %).
+// One description each.
+QStringList BlurredRowIcons(const QWidget& window);
+
+// The scrolling pages (scroll areas) of the window that scroll sideways at its size:
+// their controls stand beyond the right edge, where a reader does not look for them.
+QStringList SidewaysScrolledPages(const QWidget& window);
+
 // The controls that take the keyboard focus by Tab but that TabOrder does not reach.
 QStringList UnreachableControls(QWidget& window);
 
