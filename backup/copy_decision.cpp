@@ -16,6 +16,18 @@ bool ArchiveRuleCopies(const TBackupTask& t, bool archive, bool destExists) {
   return archive || (!t.OnlyArch && !t.ClearDest && !destExists);
 }
 
+bool ArchiveBitSkips(const TBackupTask& t, bool archive) {
+  return t.UseArch && (t.OnlyArch || t.ClearDest || t.DestMode >= kFirstZipDestMode) && !archive;
+}
+
+int DstIgnoreFor(int dstIgnore, TFileSystem source, TFileSystem target) {
+  if ((dstIgnore & 2) == 0) return dstIgnore;
+  const auto fat = [](TFileSystem fs) {
+    return fs == TFileSystem::fsFat || fs == TFileSystem::fsExtFat;
+  };
+  return source == target || (!fat(source) && !fat(target)) ? 2 : 3;
+}
+
 bool TimesDiffer(const TBackupTask& t, std::int64_t seconds) {
   const std::int64_t d = t.CompareMode == 0 ? seconds : std::abs(seconds);
   return LaterBeyondTolerance(d, t.DeltaTime, (t.DstIgnore & 1) != 0);

@@ -47,6 +47,9 @@ namespace copy_decision {
 // The archive rule: with UseArch a file is copied when its archive bit is set, or in
 // an update-style run (neither OnlyArch nor ClearDest) when it has no copy yet.
 bool ArchiveRuleCopies(const TBackupTask& t, bool archive, bool destExists);
+// Where the archive rule alone decides (a full, differential or incremental backup, or
+// archives): a file without its archive bit is passed over before its copy is looked at.
+bool ArchiveBitSkips(const TBackupTask& t, bool archive);
 // The source is newer by `seconds` (negative: older). Mode 0 copies a newer source,
 // the other modes any difference; a difference within DeltaTime seconds is none, and
 // with DstIgnore bit 0 neither is one within DeltaTime of an hour.
@@ -54,6 +57,10 @@ bool TimesDiffer(const TBackupTask& t, std::int64_t seconds);
 // A stored size that cannot be read (< 0) tells nothing, so the file is copied again;
 // an empty source or an empty stored size never differs.
 bool StoredSizeDiffers(std::int64_t sourceSize, std::int64_t stored);
+// The daylight-saving choice for a folder on the file system source: with bit 1 (the
+// automatic choice) the hour is ignored (bit 0) only where one side is of the FAT family
+// and the other is not.
+int DstIgnoreFor(int dstIgnore, TFileSystem source, TFileSystem target);
 // The read-only, hidden and system bits differ, unless attributes are not copied.
 bool AttributesDiffer(const TBackupTask& t, std::uint32_t source, std::uint32_t dest);
 // An uncompressed copy of more than kFatFileLimit bytes to a FAT destination, or to

@@ -289,3 +289,43 @@ TEST(CopyDecision, AFoldersArchiveBitAfterItsFiles) {
 }
 
 }  // namespace
+
+// Where the archive rule alone decides, a file without its bit is passed over; in an
+// update run it goes on to the comparison with its copy.
+TEST(CopyDecision, TheArchiveRuleBeforeTheCopyIsLookedAt) {
+  const struct {
+    bool useArch, onlyArch, clearDest;
+    int destMode;
+    bool archive, skips;
+  } rows[] = {
+      {false, true, true, 4, false, false},  {true, false, false, 0, false, false},
+      {true, true, false, 0, false, true},   {true, false, true, 0, false, true},
+      {true, false, false, 4, false, true},  {true, true, true, 4, true, false},
+      {true, false, false, 3, false, false},
+  };
+  for (const auto& r : rows) {
+    TBackupTask t(45000);
+    t.UseArch = r.useArch;
+    t.OnlyArch = r.onlyArch;
+    t.ClearDest = r.clearDest;
+    t.DestMode = r.destMode;
+    EXPECT_EQ(copy_decision::ArchiveBitSkips(t, r.archive), r.skips)
+        << r.useArch << r.onlyArch << r.clearDest << " " << r.destMode << " " << r.archive;
+  }
+}
+
+TEST(CopyDecision, TheDaylightSavingHourIsIgnoredBetweenFatAndOthers) {
+  using enum TFileSystem;
+  const struct {
+    int dstIgnore;
+    TFileSystem source, target;
+    int result;
+  } rows[] = {
+      {0, fsFat, fsExt4, 0},   {1, fsExt4, fsExt4, 1}, {2, fsExt4, fsBTRFS, 2},
+      {3, fsFat, fsFat, 2},    {2, fsFat, fsExt4, 3},  {2, fsExt4, fsExtFat, 3},
+      {3, fsExtFat, fsFat, 3},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(copy_decision::DstIgnoreFor(r.dstIgnore, r.source, r.target), r.result)
+        << r.dstIgnore << " " << static_cast<int>(r.source) << " " << static_cast<int>(r.target);
+}

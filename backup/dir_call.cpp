@@ -17,21 +17,28 @@ QString AsListed(const QString& fileName) {
 
 }  // namespace
 
-bool TDirCall::FindDestFile(IFileSystem& disk, const QString& base, const QString& ext,
-                            const QString& path, TFileInfo& info) const {
-  if (DestListed && !DestTouched.Contains(base, ext)) {
-    if (DestFiles.isEmpty()) return false;
-    const auto it = DestFiles.constFind(AsListed(base + ext));
-    if (it == DestFiles.constEnd()) return false;
-    info = *it;
-    return true;
-  }
+bool FindListedCopy(const QHash<QString, TFileInfo>& files, const QString& name, TFileInfo& info) {
+  if (files.isEmpty()) return false;
+  const auto it = files.constFind(AsListed(name));
+  if (it == files.constEnd()) return false;
+  info = *it;
+  return true;
+}
+
+bool ReadCopyInfo(IFileSystem& disk, const QString& path, TFileInfo& info) {
   if (!ExtFileExists(disk, path, false) || !ExtGetFileInfo(path, info)) return false;
   // The copies carry no archive state of their own; the bit is left out as the
   // listing leaves it out.
   info.Attr &= ~kFileAttributeArchive;
   if (info.Attr == 0) info.Attr = kFileAttributeNormal;
   return true;
+}
+
+bool TDirCall::FindDestFile(IFileSystem& disk, const QString& base, const QString& ext,
+                            const QString& path, TFileInfo& info) const {
+  if (DestListed && !DestTouched.Contains(base, ext))
+    return FindListedCopy(DestFiles, base + ext, info);
+  return ReadCopyInfo(disk, path, info);
 }
 
 bool TDirCall::MayExist(const QString& base, const QString& ext, QStringView tail) const {

@@ -15,6 +15,13 @@
 #include "platform/stall_answer.h"
 #include "task/backup_task.h"
 
+// The copy named name in a destination folder's listing (ReadFolderFiles): true with
+// its data when the listing holds it.
+bool FindListedCopy(const QHash<QString, TFileInfo>& files, const QString& name, TFileInfo& info);
+// The copy at path as the disk gives it, its archive bit left out as a listing leaves it
+// out: true when it exists and is no folder.
+bool ReadCopyInfo(IFileSystem& disk, const QString& path, TFileInfo& info);
+
 struct TDirCall {
   QString ASource, ADest, ASubDir;
   TExtensionList& AList;

@@ -3,6 +3,7 @@
 // destination folder, is emptied for a new backup, handed to the per-folder backup and
 // finished (counts, status line, empty folders, folder attributes and times).
 #include "backup/backup_run.h"
+#include "backup/copy_places.h"
 #include "backup/dest_sync.h"
 #include "backup/ftp_dest_sync.h"
 #include "backup/ftp_destination.h"
@@ -195,11 +196,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
 void TBackupRun::NoteSourceFileSystem(const QString& resolved) {
   TBackupTask& t = Task();
   t.SourceType = GetFileSystemType(resolved);
-  if (t.DstIgnore & 2)
-    t.DstIgnore =
-        (t.SourceType == t.TargetType || (!IsFatFamily(t.SourceType) && !IsFatFamily(t.TargetType)))
-            ? 2
-            : 3;
+  t.DstIgnore = copy_decision::DstIgnoreFor(t.DstIgnore, t.SourceType, t.TargetType);
 }
 
 void TBackupRun::LogFolderHeader(const TExtensionList& entry, int number, const QString& relPath,
@@ -263,27 +260,10 @@ void TBackupRun::WarnSourceLimits() {
 
 QString TBackupRun::DestFolderOf(const QString& relPath, const QString& root) {
   const TBackupTask& t = Task();
-  QString dest;
-  switch (t.DestMode) {
-    case 2:
-      dest = BaseDir;
-      break;
-    case 3:
-      dest = relPath.isEmpty() ? BaseDir : JoinPath(BaseDir, GetLastDirName(relPath));
-      break;
-    case 1:
-    case 7:
-      dest = relPath.isEmpty() ? BaseDir : JoinPath(BaseDir, relPath);
-      break;
-    default: {
-      const QString driveFolder = JoinPath(BaseDir, VolumeRelativePath(t.DriveId, root));
-      m_lastDestRoot = driveFolder;
-      dest = relPath.isEmpty() ? driveFolder : JoinPath(driveFolder, relPath);
-      break;
-    }
-  }
-  while (dest.size() > 1 && dest.endsWith(u'/')) dest.chop(1);
-  if (t.DestMode != 0 && t.DestMode != 6) m_lastDestRoot = dest;
+  const QString dest = EntryDestFolder(t, BaseDir, relPath, root);
+  m_lastDestRoot = t.DestMode == 0 || t.DestMode == 6
+                       ? JoinPath(BaseDir, VolumeRelativePath(t.DriveId, root))
+                       : dest;
   return dest;
 }
 

@@ -9,14 +9,11 @@
 #include <utility>
 
 #include "backup/copies_in_flight.h"
+#include "backup/copy_places.h"
 #include "backup/folder_listings.h"
 #include "backup/ftp_destination.h"
 #include "backup/run_file_ops.h"
 #include "backup/zip_run.h"
-#include "engine/enc_format.h"
-#include "engine/file_stream.h"
-#include "engine/gz_format.h"
-#include "engine/zip_format.h"
 #include "foundation/drives.h"
 #include "foundation/file_error.h"
 #include "foundation/file_links.h"
@@ -44,30 +41,6 @@ const QString kIndent = QStringLiteral("      ");
 const QString kNine = QStringLiteral("         ");
 const QString kGroup = QStringLiteral("B");
 
-// Whether the entry of a zip copy is encrypted; nullopt when its header cannot be read.
-std::optional<bool> ZipCopyEncrypted(const QString& path) {
-  THandleStream f;
-  TZipFileInfo zip;
-  if (f.OpenRead(path) != 0 || !ReadZipLocalHeader(f, zip)) return std::nullopt;
-  return zip.KeyMode != 0;
-}
-
-// The size of the data before compression or encryption that a destination copy holds;
-// -1 when it cannot be read from the copy.
-std::int64_t StoredSize(const QString& path, bool compressed, bool asZip, bool encrypted,
-                        std::int64_t destSize) {
-  if (!asZip && !compressed && !encrypted) return destSize;
-  THandleStream f;
-  if (f.OpenRead(path) != 0) return -1;
-  if (asZip) {
-    TZipFileInfo info;
-    return ReadZipLocalHeader(f, info) ? info.USize : -1;
-  }
-  TGzFileInfo info;
-  if (compressed) return ReadGzFileInfo(f, info) ? info.USize : -1;
-  return ReadEncFileInfo(f, info) ? info.USize : -1;
-}
-
 QString RealPathOf(const QString& path) {
   const QString real = DecodeFileName(ArchiveKey(path, true));
   return real.isEmpty() ? path : real;
@@ -88,8 +61,7 @@ TFolderWalk::TFolderWalk(IRunForWalk& run, const TWalkCall& call)
       m_call(call),
       m_isSub(!call.SubDir.isEmpty()),
       m_srcDir(m_isSub ? JoinPath(call.Source, call.SubDir) : call.Source),
-      m_destDir(m_isSub ? JoinPath(call.Dest, ChangeTextCase(call.SubDir, run.Task().FnMode))
-                        : call.Dest),
+      m_destDir(m_isSub ? SubfolderDest(run.Task(), call.Dest, call.SubDir) : call.Dest),
       m_attrText(QStringLiteral(" (") + FileAttrToStr(call.DirAttr) + u')') {}
 
 void TFolderWalk::Run() {
@@ -268,7 +240,7 @@ void TFolderWalk::BackupSubfolders() {
   IRunUi& ui = Ui();
   const bool listAhead = ListsAhead();
   const auto destOf = [&](const QString& name) {
-    return JoinPath(m_call.Dest, ChangeTextCase(JoinPath(m_call.SubDir, name), Task().FnMode));
+    return SubfolderDest(Task(), m_call.Dest, JoinPath(m_call.SubDir, name));
   };
   const auto sourceOf = [&](const QString& name) {
     return JoinPath(m_call.Source, JoinPath(m_call.SubDir, name));
@@ -402,8 +374,7 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   // the comparison with the copy look at that file too, or the link's own time would
   // call for a new copy on every run.
   if (info.Attr & kFileAttributeReparsePoint) TakeLinkTargetData(sName, info);
-  QString name = ChangeTextCase(rec.Name, t.FnMode);
-  if (t.ReplMode == TCharRepl::cpSimple) name = ReplaceInvalidChars(name, t.ReplChar);
+  const QString name = DestFileName(t, rec.Name);
   const QString rel = JoinPath(m_call.SubDir, rec.Name);
   const bool archive = (info.Attr & kFileAttributeArchive) != 0;
 
@@ -420,7 +391,7 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
                             u')');
     return true;
   }
-  if (t.UseArch && (t.OnlyArch || t.ClearDest || t.DestMode > 3) && !archive) {
+  if (copy_decision::ArchiveBitSkips(t, archive)) {
     m_call.Counters.TotalBytes += info.Size;
     ++m_call.Counters.TotalFiles;
     m_run.ShowElapsedTime();
@@ -553,15 +524,8 @@ bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileT
     return !m_returnAtOnce;
   }
   const TBackupTask& t = Task();
-  TFileWork f{info,
-              times,
-              name,
-              rel,
-              sName,
-              destDir,
-              archive,
-              TCopyForm{t.Compress && !t.AktNoComp.contains(type, Qt::CaseInsensitive),
-                        m_run.Copies().Encryption() != nullptr}};
+  TFileWork f{info,  times,   name,    rel,
+              sName, destDir, archive, CopyFormOf(t, type, m_run.Copies().Encryption() != nullptr)};
   LocateCopy(call, f);
   f.Decision = DecideFileCopy(
       t, f.Form, info, archive, f.DExist ? &f.Dest : nullptr,
@@ -596,13 +560,7 @@ bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileT
 }
 
 void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
-  const bool compressed = f.Form.Compressed;
-  const bool encrypted = f.Form.Encrypted;
-  f.Ext = Task().CompressAsZip      ? QStringLiteral(".zip")
-          : compressed && encrypted ? QStringLiteral(".gze")
-          : compressed              ? QStringLiteral(".gz")
-          : encrypted               ? QStringLiteral(".enc")
-                                    : QString();
+  f.Ext = CopyExtension(Task(), f.Form);
   f.DName = JoinPath(f.DestDir, f.Name);
   f.EName = f.Ext.isEmpty() ? f.DName : f.DName + f.Ext;  // a plain copy shares the path
   f.DExist = call.FindDestFile(m_run.Disk(), f.Name, f.Ext, f.EName, f.Dest);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "backup/backup_run.h"
+#include "backup/copy_places.h"
 #include "backup/ftp_destination.h"
 #include "backup/run_simulation.h"
 #include "engine/copy_thread.h"
@@ -234,9 +235,7 @@ bool TBackupRun::OpenProgress(int Nr) {
                     m_command.BuAction, WaitValue, t.ClearDest || (SyncFlag && t.SyncBefore));
   Ui().ProcessMessages();
   if (!Ui().EditorVisible() && WaitValue >= 0 && !Host.DownTask) Ui().LastAppToFront();
-  BaseDest = ReplaceVolumePlaceholders(
-      ReplaceModePlaceholder(t.BuFtp ? t.FtpPar.Directory : t.Destination, ModeIndex),
-      SourceVolumeLabel(), t.BackupCount, TNameContext{&State()});
+  BaseDest = RunDestinationText(t, ModeIndex, TNameContext{&State()});
   if (!(t.BuPreCmd.Wait & TExternalProg::kProgActive) || ExternalProgramBefore()) return true;
   Ui().CloseProgress();
   return false;

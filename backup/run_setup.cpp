@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "backup/backup_run.h"
+#include "backup/copy_places.h"
 #include "backup/ftp_destination.h"
 #include "backup/source_volume.h"
 #include "foundation/destinations.h"
@@ -290,8 +291,7 @@ int TBackupRun::LocateVolume(TExtensionList& entry, bool mayAsk, QString& relPat
                                          m_taskServices->Volumes(), mountPoint);
     if (error != 0) return error;
     resolved = AddPathDelimiter(entry.SPath);
-    root = t.DestMode == 0 || t.DestMode == 6 ? entry.VName : mountPoint;
-    relPath = MakeRelativePath(mountPoint, resolved);
+    SourceDestParts(t, entry, resolved, mountPoint, relPath, root);
     return 0;
   }
   TPathType type = GetPathType(resolved);
@@ -308,7 +308,6 @@ int TBackupRun::LocateVolume(TExtensionList& entry, bool mayAsk, QString& relPat
     QString label;
     if (!GetVolumeLabel(resolved, label)) return kErrorNotAvailable;
   }
-  root = GetPathRoot(resolved);
-  if (!DirsEqual(root, resolved)) relPath = PathWithoutDrive(resolved);
+  SourceDestParts(t, entry, resolved, QString(), relPath, root);
   return 0;
 }

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   const double startCpu = CpuSeconds();
   QElapsedTimer timer;
   timer.start();
-  TPreviewJob job(task, -1, PreviewPlan(TPreviewKind::pvTask, task, nullptr), today);
+  TPreviewJob job(task, -1, PreviewPlan(TPreviewKind::pvTask, nullptr), today);
   const TPreviewResult result = job.Run();
   std::printf("%d files in %.6f s, cpu %.6f s\n", result.Files, timer.nsecsElapsed() / 1e9,
               CpuSeconds() - startCpu);

@@ -28,12 +28,13 @@ enum class TPreviewKind : std::uint8_t {
 struct TPreviewPlan {
   QString Title;
   bool Excluded = false;
+  // Compared as the run compares: the archive rule, and separate copies with what
+  // lies at the destination.
   bool ToBackup = false;
-  bool UseArchive = false;  // the archive rule of the run applies
   TPreviewOptions Options;
 };
 // entry: the selected entry (nullptr for the task preview).
-TPreviewPlan PreviewPlan(TPreviewKind kind, const TBackupTask& task, const TExtensionList* entry);
+TPreviewPlan PreviewPlan(TPreviewKind kind, const TExtensionList* entry);
 
 // "No files", "1 file totaling %s" or "%u files totaling %s".
 QString PreviewSummary(int files, std::int64_t bytes);
@@ -46,8 +47,8 @@ struct TPreviewResult {
   bool Cancelled = false;
 };
 
-// A copy of what the scan reads of a task: the rules of the run and the entries to
-// scan (the selected one, or every checked one for the task preview). Made on the UI
+// A copy of what the scan reads of a task: the rules of the run, its entries, and which
+// of them to scan (the selected one, or every checked one for the task preview). Made on the UI
 // thread; Run may then be called on any one thread, Cancel and Status from any.
 class TPreviewJob final {
  public:
@@ -66,6 +67,7 @@ class TPreviewJob final {
   class TJobServices;
 
   TBackupTask m_task;
+  std::vector<size_t> m_scanned;  // the entries of m_task to scan
   TPreviewPlan m_plan;
   bool m_wholeTask;
   TDateTime m_today;

@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
+
+#include "editor/testing/task_read_back.h"
+#include "foundation/path_utils.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "task/date_texts.h"
+#include "task/task_file.h"
+#include "task/testing/fake_task_services.h"
 
 namespace {
 
@@ -29,40 +39,32 @@ QStringList Texts(const TPreviewResult& result) {
 
 }  // namespace
 
-TEST(SelectionPreviewTest, PlansByKindAndMethod) {
+TEST(SelectionPreviewTest, PlansByKind) {
   TBackupTask task(45000);
   TExtensionList entry(task.NewPeriod, TSubDirMode::sdmNormal);
   entry.IncludeDirs = true;
   entry.TmPeriod.TmRef = TTimeRef::trCreate;
   struct {
     TPreviewKind kind;
-    int destMode;
-    bool useArch;
-    bool excluded, toBackup, useArchive, exclude, notEmpty, noDirSel;
+    bool excluded, toBackup, exclude, notEmpty, noDirSel;
   } cases[] = {
-      {TPreviewKind::pvSelected, 0, false, false, false, false, false, false, false},
-      {TPreviewKind::pvExcluded, 0, false, true, false, false, true, false, false},
-      {TPreviewKind::pvToBackup, 0, false, false, true, true, false, true, false},
-      {TPreviewKind::pvToBackup, 4, false, false, true, false, false, true, false},
-      {TPreviewKind::pvToBackup, 4, true, false, true, true, false, true, false},
-      {TPreviewKind::pvNotToBackup, 0, false, true, true, true, false, true, false},
-      {TPreviewKind::pvTask, 0, false, false, true, true, false, true, true},
+      {TPreviewKind::pvSelected, false, false, false, false, false},
+      {TPreviewKind::pvExcluded, true, false, true, false, false},
+      {TPreviewKind::pvToBackup, false, true, false, true, false},
+      {TPreviewKind::pvNotToBackup, true, true, false, true, false},
+      {TPreviewKind::pvTask, false, true, false, true, true},
   };
   for (const auto& c : cases) {
-    task.DestMode = c.destMode;
-    task.UseArch = c.useArch;
-    const TPreviewPlan plan = PreviewPlan(c.kind, task, &entry);
+    const TPreviewPlan plan = PreviewPlan(c.kind, &entry);
     const int k = static_cast<int>(c.kind);
     EXPECT_EQ(plan.Excluded, c.excluded) << k;
     EXPECT_EQ(plan.ToBackup, c.toBackup) << k;
-    EXPECT_EQ(plan.UseArchive, c.useArchive) << k << " " << c.destMode;
     EXPECT_EQ(plan.Options.Exclude, c.exclude) << k;
     EXPECT_EQ(plan.Options.NotEmpty, c.notEmpty) << k;
     EXPECT_EQ(plan.Options.NoDirSel, c.noDirSel) << k;
     EXPECT_TRUE(plan.Options.ShowCrTm);
   }
-  EXPECT_EQ(PreviewPlan(TPreviewKind::pvTask, task, nullptr).Title,
-            "Preview of files to be backed up");
+  EXPECT_EQ(PreviewPlan(TPreviewKind::pvTask, nullptr).Title, "Preview of files to be backed up");
   EXPECT_EQ(PreviewSummary(0, 0), "No files");
   EXPECT_TRUE(PreviewSummary(1, 10).startsWith("1 file totaling"));
 }
@@ -78,7 +80,7 @@ TEST(SelectionPreviewTest, TaskPreviewTakesOnlyCheckedEntriesAndCancelStopsIt) {
   TBackupTask task(45000);
   task.AddDir(EntryOf(task, a));
   task.AddDir(EntryOf(task, b)).Selected = false;
-  const TPreviewPlan plan = PreviewPlan(TPreviewKind::pvTask, task, nullptr);
+  const TPreviewPlan plan = PreviewPlan(TPreviewKind::pvTask, nullptr);
   TPreviewJob job(task, -1, plan, 45000);
   const TPreviewResult result = job.Run();
   EXPECT_EQ(Texts(result), (QStringList{"*" + a + "/", " one.txt", "*" + a + "/sub/", " two.txt"}));
@@ -87,7 +89,7 @@ TEST(SelectionPreviewTest, TaskPreviewTakesOnlyCheckedEntriesAndCancelStopsIt) {
   EXPECT_FALSE(result.Cancelled);
   EXPECT_EQ(job.Status(), a + "/sub/");
 
-  TPreviewJob entryJob(task, 1, PreviewPlan(TPreviewKind::pvSelected, task, nullptr), 45000);
+  TPreviewJob entryJob(task, 1, PreviewPlan(TPreviewKind::pvSelected, nullptr), 45000);
   EXPECT_EQ(Texts(entryJob.Run()), (QStringList{"*./", " three.txt"}));
   TPreviewJob cancelled(task, -1, plan, 45000);
   cancelled.Cancel();
@@ -123,7 +125,7 @@ TEST(SelectionPreviewTest, ManyEntriesListEachFolderWithItsOwnFiles) {
   std::sort(expected.begin(), expected.end());
 
   const TPreviewResult result =
-      TPreviewJob(task, -1, PreviewPlan(TPreviewKind::pvTask, task, nullptr), 45000).Run();
+      TPreviewJob(task, -1, PreviewPlan(TPreviewKind::pvTask, nullptr), 45000).Run();
   QStringList listed;
   QStringList entryOrder;
   QString folder;
@@ -139,4 +141,103 @@ TEST(SelectionPreviewTest, ManyEntriesListEachFolderWithItsOwnFiles) {
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(result.Files, expected.size());
   EXPECT_EQ(entryOrder, entries);
+}
+
+namespace {
+
+// A task of two folders, backed up once by the program itself into compressed copies
+// below the drive folder; the test then changes files and compares what the preview
+// lists with what the next run of the program copies.
+class PreviewAgainstRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 12; ++i)
+      ASSERT_TRUE(dir.Write(QStringLiteral("Pictures/holiday/img%1.raw").arg(i, 3, 10, QChar(u'0')),
+                            QByteArray(3000 + i, 'p')));
+    ASSERT_TRUE(dir.Write("Music/a song.txt", "la la la\n"));
+    ASSERT_TRUE(dir.Write("Music/Lieder/lied.txt", "lied\n"));
+    ASSERT_TRUE(QDir().mkpath(Path("backups")));
+    const QString text = QStringLiteral(
+                             "[Global]\nDestination=%1\nDriveId=Drv?\nCompress=1\nDirCount=2\n"
+                             "[Dir000]\nEnabled=1\nBackupMode=1\nSource=%2\n"
+                             "[Dir001]\nEnabled=1\nBackupMode=1\nSource=%3\n")
+                             .arg(Path("backups"), Path("Pictures"), Path("Music"));
+    ASSERT_TRUE(dir.Write("task.buj", text.toUtf8()));
+    RunProgram();
+  }
+  QString Path(const QString& rel) const { return dir.Path(rel); }
+  void RunProgram() {
+    QString errors;
+    ASSERT_EQ(RunWithoutDisplay(QStringLiteral(KV_KORVANE), {"-force", Path("task.buj")}, &errors),
+              0)
+        << errors.toStdString();
+  }
+  // Rewrites a source file with other content and a later time.
+  void Change(const QString& rel, const QByteArray& content) {
+    ASSERT_TRUE(dir.Write(rel, content));
+    QFile f(Path(rel));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+  }
+  // The copies below the backup folder with their size and time.
+  QMap<QString, QString> Stamps() const {
+    QMap<QString, QString> stamps;
+    QDirIterator it(Path("backups"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QFileInfo info(it.next());
+      stamps[info.filePath()] = QString::number(info.size()) + u'@' +
+                                QString::number(info.lastModified().toMSecsSinceEpoch());
+    }
+    return stamps;
+  }
+  // The source files whose copies the next run of the program writes.
+  QStringList CopiedByTheRun() {
+    const QMap<QString, QString> before = Stamps();
+    RunProgram();
+    QStringList copied;
+    const QString drive = Path("backups/Drv");
+    for (const auto& [copy, stamp] : Stamps().asKeyValueRange())
+      if (before.value(copy) != stamp) copied << copy.mid(drive.size()).chopped(3);  // ".gz"
+    copied.sort();
+    return copied;
+  }
+  // The source files the preview of kind lists for the task as saved (entry -1: all).
+  QStringList Previewed(TPreviewKind kind, int entry) {
+    TFakeTaskServices services;
+    TBackupTask task(45000);
+    EXPECT_TRUE(TTaskFile(task, services).LoadTask(Path("task.buj"), true, TInteraction::iaQuiet));
+    const TDateTime today = QtToDateTime(QDateTime::currentDateTime());
+    const TPreviewResult result = TPreviewJob(task, entry, PreviewPlan(kind, nullptr), today).Run();
+    QStringList listed;
+    QString folder = entry < 0 ? QString() : task.Dirs[static_cast<size_t>(entry)]->SPath;
+    for (const QString& text : Texts(result)) {
+      if (text.startsWith(u'*'))
+        folder = entry < 0 ? text.mid(1)
+                           : JoinPath(task.Dirs[static_cast<size_t>(entry)]->SPath, text.mid(3));
+      else
+        listed << JoinPath(folder, text.mid(1));
+    }
+    listed.sort();
+    return listed;
+  }
+
+  TScratchDir dir;
+};
+
+}  // namespace
+
+// After a full run, an update run copies only what changed since: the preview of the
+// files to be backed up lists exactly those, over both folders, and the preview of the
+// files not to be backed up the rest of a folder.
+TEST_F(PreviewAgainstRunTest, TheTaskPreviewListsWhatTheUpdateRunCopies) {
+  Change("Pictures/holiday/img000.raw", QByteArray(5000, 'n'));
+  Change("Music/a song.txt", "la la la la\n");
+  const QStringList previewed = Previewed(TPreviewKind::pvTask, -1);
+  EXPECT_EQ(Previewed(TPreviewKind::pvNotToBackup, 0).size(), 11);
+  const QStringList copied = CopiedByTheRun();
+  EXPECT_EQ(copied, (QStringList{Path("Music/a song.txt"), Path("Pictures/holiday/img000.raw")}));
+  EXPECT_EQ(previewed, copied);
+  // Nothing changed since: nothing to back up.
+  EXPECT_EQ(Previewed(TPreviewKind::pvTask, -1), QStringList());
 }

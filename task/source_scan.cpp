@@ -222,7 +222,7 @@ void TSourceScanner::BeginSelectionListings(const QStringList& folders, qsizetyp
 
 void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
                                    const TExtensionList& entry, QList<TSelectionLine>& lines,
-                                   std::int64_t& totalSize, int& fileCount, bool useArchive,
+                                   std::int64_t& totalSize, int& fileCount, ICopyForecast* forecast,
                                    bool fullPaths, bool excluded, bool inSelected,
                                    const QString& realPath) {
   const QString folder = FolderOf(base, relative);
@@ -244,7 +244,8 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
   } else {
     const qsizetype head = lines.size();
     lines.append({u'*' + shown, 0});
-    const int listedCount = ListFiles(listed.files, entry, lines, totalSize, useArchive, excluded);
+    if (forecast) forecast->EnterFolder(entry, relative);
+    const int listedCount = ListFiles(listed.files, entry, lines, totalSize, forecast, excluded);
     lines[head].FileCount += listedCount;
     fileCount += listedCount;
   }
@@ -259,7 +260,7 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
       QString subReal = JoinPath(real, sub.Name);
       if (IsLinkEntry(sub) && !FollowsLink(JoinPath(folder, sub.Name), real, subReal)) continue;
       ScanSelection(base, relative.isEmpty() ? sub.Name : JoinPath(relative, sub.Name), entry,
-                    lines, totalSize, fileCount, useArchive, fullPaths, excluded, inSelected,
+                    lines, totalSize, fileCount, forecast, fullPaths, excluded, inSelected,
                     subReal);
     }
     m_way.pop_back();
@@ -268,11 +269,8 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
 
 int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtensionList& entry,
                               QList<TSelectionLine>& lines, std::int64_t& totalSize,
-                              bool useArchive, bool excluded) {
+                              ICopyForecast* forecast, bool excluded) {
   const TFileSelector selector = Selector();
-  const bool archiveRule =
-      useArchive && m_task.UseArch &&
-      (m_task.OnlyArch || m_task.ClearDest || m_task.DestMode >= kFirstZipDestMode);
   int count = 0;
   for (const TFileInfo& file : files) {
     if (m_services.ScanStopped()) break;
@@ -280,8 +278,8 @@ int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtens
     QString type;
     const bool matches =
         ExtensionMatches(file.Name, entry, type) && selector.FileInfoMatches(file, entry);
-    bool take = excluded ? !matches : matches;
-    if (archiveRule) take = matches && (((file.Attr & kFileAttributeArchive) != 0) != excluded);
+    const bool take =
+        forecast ? matches && forecast->Copies(file, type) != excluded : matches != excluded;
     if (take) {
       const TDateTime time =
           entry.TmPeriod.TmRef == TTimeRef::trCreate ? file.CreationTime : file.DateTime;

@@ -32,6 +32,18 @@ struct TSelectionLine {
 // A list of 10^5 lines grows by moving its lines' bytes.
 Q_DECLARE_TYPEINFO(TSelectionLine, Q_RELOCATABLE_TYPE);
 
+// For the lists of what a backup would copy now: whether the run would copy a file
+// that the entry's rules take. Told each folder before its files, so that it can read
+// what the destination holds once per folder. Used on the scan's thread.
+class ICopyForecast {
+ public:
+  virtual ~ICopyForecast() = default;
+  // relative: the folder below the entry's source folder, empty for the folder itself.
+  virtual void EnterFolder(const TExtensionList& entry, const QString& relative) = 0;
+  // type: the file's type (FileTypeOf).
+  virtual bool Copies(const TFileInfo& file, const QString& type) = 0;
+};
+
 // The files and subfolders of one folder, as the scans read them.
 struct TFolderEntries;
 
@@ -56,13 +68,13 @@ class TSourceScanner final {
   void ScanDirEntries(bool all, bool showStatus);
   // Lists the files of base + relative folder (and below) that the entry selects, or
   // with excluded those it leaves out, into lines; size and count grow by the listed
-  // files. With useArchive the archive rule of full, differential and incremental
-  // backups applies as well. Lines name folders by full paths when fullPaths is set,
-  // else relative to the entry. The scan reports each folder as its status and ends
-  // early when the services say it is stopped.
+  // files. With a forecast only the selected files that it says a backup copies are
+  // listed, or with excluded those it says a backup does not copy. Lines name folders by full paths
+  // when fullPaths is set, else relative to the entry. The scan reports each folder as its status
+  // and ends early when the services say it is stopped.
   void ScanSelection(const QString& base, const QString& relative, const TExtensionList& entry,
                      QList<TSelectionLine>& lines, std::int64_t& totalSize, int& fileCount,
-                     bool useArchive, bool fullPaths, bool excluded, bool inSelected,
+                     ICopyForecast* forecast, bool fullPaths, bool excluded, bool inSelected,
                      const QString& realPath);
 
   // For a run of ScanSelection calls over folders (the entries' folders, in order),
@@ -80,7 +92,7 @@ class TSourceScanner final {
   // totalSize; the number of files listed.
   bool CountFiles(const std::vector<TFileInfo>& files, TExtensionList& entry, bool showStatus);
   int ListFiles(const std::vector<TFileInfo>& files, const TExtensionList& entry,
-                QList<TSelectionLine>& lines, std::int64_t& totalSize, bool useArchive,
+                QList<TSelectionLine>& lines, std::int64_t& totalSize, ICopyForecast* forecast,
                 bool excluded);
   // The listings read ahead for the selection scan, made at its first use.
   TListingAhead<TFolderEntries>& Ahead();

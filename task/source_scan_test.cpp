@@ -152,7 +152,7 @@ TEST_F(SourceScanTest, SelectionListsFilesAndWholeFolders) {
   QList<TSelectionLine> lines;
   std::int64_t size = 0;
   int count = 0;
-  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, false, false, false, false,
+  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, nullptr, false, false, false,
                         QString());
   EXPECT_EQ(count, 4);
   EXPECT_EQ(size, 38);
@@ -168,7 +168,7 @@ TEST_F(SourceScanTest, SelectionListsFilesAndWholeFolders) {
 
   lines.clear();
   size = count = 0;
-  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, false, true, true, false,
+  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, nullptr, true, true, false,
                         QString());
   EXPECT_EQ(count, 1);  // c.log; the excluded folder skip is shown as a whole
   EXPECT_EQ(size, 5);
@@ -202,7 +202,7 @@ TEST_F(SourceScanTest, ALinkToAFileIsJudgedByTheFileItPointsTo) {
   QList<TSelectionLine> lines;
   std::int64_t size = 0;
   int count = 0;
-  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, false, false, false, false,
+  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, nullptr, false, false, false,
                         QString());
   EXPECT_EQ(count, 1);
   EXPECT_EQ(size, 5000);

@@ -21,7 +21,7 @@ const TExtensionList* EntryAt(TEditorSession& session, int index) {
 
 TPreviewResult ScanPreview(QWidget* window, TEditorSession& session, TPreviewKind kind,
                            int entryIndex, const std::function<void()>& meanwhile) {
-  const TPreviewPlan plan = PreviewPlan(kind, session.Draft(), EntryAt(session, entryIndex));
+  const TPreviewPlan plan = PreviewPlan(kind, EntryAt(session, entryIndex));
   // The job and its result are shared with the worker, which a cancel leaves behind.
   auto job =
       std::make_shared<TPreviewJob>(session.Draft(), entryIndex, plan, session.Services().Today());
@@ -52,7 +52,7 @@ void ShowSelectionPreview(QWidget* window, TEditorSession& session, TPreviewKind
     preview->BuildAhead();
   });
   if (result.Cancelled) return;
-  const TPreviewPlan plan = PreviewPlan(kind, session.Draft(), entry);
+  const TPreviewPlan plan = PreviewPlan(kind, entry);
   preview->Init(ProgramState().SettingsFileName);
   preview->Execute(plan.Title, entry ? entry->SPath : Tr("All selected directories"),
                    PreviewSummary(result.Files, result.Bytes), plan.Options, result.Lines);

@@ -263,14 +263,16 @@ class DesktopJourney : public KorvaneDesktop {
     // tagged"), and the tree's last row, the subfolder, tagged.
     Press(korvane, editor, {"ctrl+u", "shift+Tab", "End", "space"});
     Picture("03-editor-subfolder");
-    // The task's files to be backed up now: a changed file listed, neither file that the
-    // task now leaves out.
+    // The task's files to be backed up now: the two changed files and nothing else. A
+    // file's line holds "|" after its name: each type the folders hold (raw, txt, tmp)
+    // matches at most one line, the changed file's, and neither file left out is listed.
     MenuItem(korvane, editor, "f");
     const QString preview = Await(korvane, "^Preview of files to be backed up$", {editor});
     ASSERT_FALSE(preview.isEmpty());
     Picture("03-preview");
     for (const auto& [text, expected] :
-         {std::pair{"img000", true}, std::pair{"neu.txt", false}, std::pair{"cover", false}})
+         {std::pair{"img000", true}, std::pair{"raw|", true}, std::pair{"a song", true},
+          std::pair{"txt|", true}, std::pair{"tmp|", false}, std::pair{"neu.txt", false}})
       EXPECT_EQ(Listed(korvane, preview, text, expected), expected) << text;
     ASSERT_TRUE(Dismiss(korvane, preview, "Escape"));
     // Saved from the menu; the task file read back holds the tag and the filter.
