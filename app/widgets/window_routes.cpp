@@ -94,6 +94,7 @@ QString TWindowRoutes::NewMailProfileTask(const QString& startName) {
 
 TWindowRoutes::~TWindowRoutes() {
   for (TToolTaskDialog* dialog : m_joined) {
+    if (!dialog) continue;
     dialog->AfterRun = nullptr;
     dialog->TaskListed = nullptr;
   }
@@ -194,6 +195,7 @@ void TWindowRoutes::ResetWindows(int flags) {
 
 void TWindowRoutes::UpdateLanguage() {
   for (TToolTaskDialog* dialog : m_joined) {
+    if (!dialog) continue;
     dialog->AfterRun = nullptr;
     dialog->TaskListed = nullptr;
   }

@@ -5,6 +5,7 @@
 // the main window's page of automatic schedules once the window joins.
 // Main thread.
 #include <QList>
+#include <QPointer>
 #include <functional>
 
 #include "app/editor_runs.h"
@@ -57,5 +58,7 @@ class TWindowRoutes final : public IMainWindowRoutes {
   TEditorRuns::TRunGuard m_guard;
   TEditorRuns::TAfterRun m_afterRun;
   std::function<void(int)> m_showSchedules;
-  QList<class TToolTaskDialog*> m_joined;
+  // Guarded: a dialog made with the main window as its parent goes with it, before these
+  // routes do.
+  QList<QPointer<class TToolTaskDialog>> m_joined;
 };

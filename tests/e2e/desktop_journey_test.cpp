@@ -623,55 +623,55 @@ class DesktopJourney : public KorvaneDesktop {
     m_errors += korvane.readAllStandardError();
     return code;
   }
-  // Writes the tool task file name of the task folder with text, and has a plain start of
-  // korvane start it from its tools page: the page's sub-page of key, its "Open" showing
-  // the file dialog titled title (a key that came before the sub-page could take it is
-  // pressed again), and its "Start". The main window, empty when it does not show.
-  QString StartToolTask(QProcess& korvane, const QString& key, const QString& title,
-                        const QString& name, const QString& text) {
-    const QString task = Path("anna/home/Documents/Korvane/") + name;
-    WriteFile(task, text.toUtf8());
-    Start(korvane, QStringLiteral(KORVANE_EXE), "anna");
-    const QString panel = Await(korvane, "Control Panel");
-    if (panel.isEmpty()) {
-      ADD_FAILURE() << korvane.readAllStandardError().data();
-      return panel;
+  // The dialog of a new task of the tools page's sub-page of key, opened by its "New"
+  // in the main window panel: the dialog's window, whose title ends in caption. A key that
+  // came before the sub-page could take it is pressed again (a dialog of another
+  // sub-page is closed first).
+  QString NewToolTask(QProcess& korvane, const QString& panel, const QString& key,
+                      const QString& caption) {
+    for (int tries = 0; tries < 10 && korvane.state() == QProcess::Running; ++tries) {
+      Press(korvane, panel, {key, "alt+n"});
+      const QString dialog = Await(korvane, "^Korvane - ", {panel});
+      if (dialog.isEmpty() || Title(dialog).endsWith(caption)) return dialog;
+      EXPECT_TRUE(Dismiss(korvane, dialog, "Escape"));
     }
-    Press(korvane, panel, {"alt+t"});
-    OpenAndStart(korvane, panel, key, title, task);
-    return panel;
+    return QString();
   }
-  // The sub-page, file dialog and start of StartToolTask in the main window panel.
-  void OpenAndStart(QProcess& korvane, const QString& panel, const QString& key,
-                    const QString& title, const QString& task) {
-    QString chooser;
-    for (int tries = 0; tries < 10 && chooser.isEmpty(); ++tries) {
-      Press(korvane, panel, {key, "alt+o"});
-      chooser = Await(korvane, "^Load .* task$");
-      ASSERT_FALSE(chooser.isEmpty());
-      if (Title(chooser) == title) break;
-      ASSERT_TRUE(Dismiss(korvane, chooser, "Escape"));
-      chooser.clear();
-    }
-    ASSERT_FALSE(chooser.isEmpty()) << title.toStdString();
-    ASSERT_TRUE(Activate(korvane, chooser));
-    XdoTool(m_display, {"key", "ctrl+a"});
-    Type(task);
-    ASSERT_TRUE(Dismiss(korvane, chooser, "Return"));
-    // "Start" opens a window of the run (its question or list); a key that came before
-    // the page took the chosen task is pressed again.
-    const QStringList shown = Windows(korvane);
-    for (int round = 0; round < 300 && korvane.state() == QProcess::Running; ++round) {
-      if (round % 50 == 0) Press(korvane, panel, {"alt+s"});
-      for (const QString& window : Windows(korvane))
-        if (!shown.contains(window)) return;
-      korvane.waitForFinished(100);
-    }
-    ADD_FAILURE() << "the task did not start";
+  // Types path into the name field of the file dialog of p titled title, where the focus
+  // is when it opens, and confirms it; false when the dialog does not show or stays.
+  bool ChooseFile(QProcess& p, const QString& title, const QString& path) {
+    const QString dialog = Await(p, title);
+    if (dialog.isEmpty()) return false;
+    Press(p, dialog, {"ctrl+a"});
+    Type(path);
+    return Dismiss(p, dialog, "Return");
+  }
+  // The security-copy settings of dialog, a tool dialog of p, in the dialog titled title
+  // that its group's "Settings" (alt+g) opens: keys pressed first (from its first
+  // control, which has the focus), then the names taken from the backup task task by
+  // "Import settings from backup task", and OK. The picture named picture shows them.
+  void ImportSecurityCopies(QProcess& p, const QString& dialog, const QString& title,
+                            const QStringList& keys, const QString& task, const QString& picture) {
+    Press(p, dialog, {"alt+g"});
+    const QString copies = Await(p, title, {dialog});
+    ASSERT_FALSE(copies.isEmpty());
+    Press(p, copies, keys + QStringList{"alt+i"});
+    ASSERT_TRUE(ChooseFile(p, "^Import settings from backup task$", task));
+    Picture(picture);
+    ASSERT_TRUE(Dismiss(p, copies, "Return"));
+  }
+  // Saves the task of dialog, a tool dialog of p, through its "Save as" (alt+a) and the
+  // file dialog titled title as file; false when the file is not written.
+  bool SaveToolTask(QProcess& p, const QString& dialog, const QString& title, const QString& file) {
+    Press(p, dialog, {"alt+a"});
+    if (!ChooseFile(p, title, file)) return false;
+    for (int round = 0; round < 600 && !QFile::exists(file); ++round) p.waitForFinished(100);
+    return QFile::exists(file);
   }
 
   // 6. The backup of the letters checked against the letters on the tools page, with a
-  // byte changed in one copy, and its old security copies deleted there.
+  // byte changed in one copy, and its old security copies deleted there: each task made
+  // in its dialog by keys, saved and started there.
   void VerifyAndCleanUp() {
     const QString letters = Path("anna/home/Letters");
     const QString backup = Path("letters-backup");
@@ -698,41 +698,80 @@ class DesktopJourney : public KorvaneDesktop {
     ASSERT_FALSE(tom.isEmpty()) << before.join(' ').toStdString();
     tom[0] = 'h';
     WriteFile(backup + "/family/to-tom.txt", tom);
-    QProcess verifier;
-    const QString verifyPage = StartToolTask(
-        verifier, "alt+v", "Load verify task", "letters.vfj",
-        "[Verify]\nSource=" + backup + "\nOrigin=0\nDestDir=" + letters + "\nBakSuffix=bak-#3\n");
-    ASSERT_FALSE(verifyPage.isEmpty());
-    const QString start = Await(verifier, "^Confirm$");
-    ASSERT_FALSE(start.isEmpty());
-    Picture("06-verify-start");
-    ASSERT_TRUE(Dismiss(verifier, start, "Return"));
-    const QString verifying = Await(verifier, "=> Verify");
+    QProcess korvane;
+    Start(korvane, QStringLiteral(KORVANE_EXE), "anna");
+    const QString panel = Await(korvane, "Control Panel");
+    ASSERT_FALSE(panel.isEmpty()) << korvane.readAllStandardError().data();
+    Press(korvane, panel, {"alt+t"});
+    const QString verify = NewToolTask(korvane, panel, "alt+v", "Verify backed-up files");
+    ASSERT_FALSE(verify.isEmpty());
+    // The backup typed into the field after "Local or network directory", compared with
+    // the letters typed into the field after "Selected directory"; the security copies
+    // named as the letters task names them.
+    Press(korvane, verify, {"alt+l", "Tab", "ctrl+a"});
+    Type(backup);
+    Press(korvane, verify, {"alt+r", "Tab", "ctrl+a"});
+    Type(letters);
+    ASSERT_NO_FATAL_FAILURE(ImportSecurityCopies(korvane, verify,
+                                                 "^Exclude security copies from verification$", {},
+                                                 task, "06-verify-security-copies"));
+    Picture("06-verify-dialog");
+    const QString verifyTask = Path("anna/home/Documents/Korvane/letters.vfj");
+    ASSERT_TRUE(SaveToolTask(korvane, verify, "^Save verify task$", verifyTask));
+    const QStringList verifyKeys = IniKeys(verifyTask);
+    for (const QString& key :
+         {"Verify.Source=" + backup, "Verify.DestDir=" + letters, QStringLiteral("Verify.Origin=0"),
+          QStringLiteral("Verify.VerifyMode=0"), QStringLiteral("Verify.BakSuffix=bak-#")})
+      EXPECT_TRUE(verifyKeys.contains(key)) << key.toStdString() << "\n"
+                                            << verifyKeys.join('\n').toStdString();
+    // Return starts it: the start is the dialog's default button.
+    const qsizetype logged = ReadFile(Path("anna/config/Korvane6/Korvane.log")).size();
+    Press(korvane, verify, {"Return"});
+    const QString verifying = Await(korvane, "=> Verify");
     ASSERT_FALSE(verifying.isEmpty());
-    FinishRun(verifier, verifying, "06-verified");
-    const QString verifyLog = QString::fromUtf8(ReadFile(Path("anna/config/Korvane6/Korvane.log")));
-    EXPECT_TRUE(verifyLog.contains("Status: 1 error during verification"))
-        << verifyLog.toStdString();
-    EXPECT_TRUE(verifyLog.contains("to-tom.txt\" (D)")) << verifyLog.toStdString();
-    // A verify that found a difference ends the program with code 4.
-    EXPECT_EQ(CloseBy(verifier, verifyPage, "Escape", 4), 4);
+    FinishRun(korvane, verifying, "06-verified");
+    const QString verified = LoggedSince(Path("anna/config/Korvane6/Korvane.log"), logged);
+    EXPECT_TRUE(verified.contains("Status: 1 error during verification")) << verified.toStdString();
+    EXPECT_TRUE(verified.contains("to-tom.txt\" (D)")) << verified.toStdString();
+    ASSERT_TRUE(Dismiss(korvane, verify, "Escape"));
+    Picture("06-verify-page");
 
     // The security copies of the backup, shown in the confirmation list and deleted.
-    QProcess cleaner;
-    const QString cleanPage =
-        StartToolTask(cleaner, "alt+p", "Load cleanup task", "letters.cuj",
-                      "[Cleanup]\nDirectory=" + backup +
-                          "\nSubject=2\nMode=0\nTimeCount=1\nBakFiles=1\nBakSuffix=bak-#3\n");
-    ASSERT_FALSE(cleanPage.isEmpty());
-    const QString list = Await(cleaner, "^Delete files");
+    const QString cleanup = NewToolTask(korvane, panel, "alt+p", "Clean up backup directory");
+    ASSERT_FALSE(cleanup.isEmpty());
+    // The backup picked with the button after the folder field; only the security
+    // copies, of every age (the first kind of the age, after the choice); those of
+    // backups are named as the letters task names them.
+    Press(korvane, cleanup, {"alt+l", "Tab", "Tab", "space"});
+    ASSERT_TRUE(ChooseFolder(korvane, "^Select backup directory$", backup));
+    Press(korvane, cleanup, {"alt+b", "Tab", "Home"});
+    // Those are files: "Include" chosen in the second field, the kind of files.
+    ASSERT_NO_FATAL_FAILURE(ImportSecurityCopies(korvane, cleanup, "^Delete security copies$",
+                                                 {"Tab", "Down"}, task,
+                                                 "06-cleanup-security-copies"));
+    Picture("06-cleanup-dialog");
+    const QString cleanupTask = Path("anna/home/Documents/Korvane/letters.cuj");
+    ASSERT_TRUE(SaveToolTask(korvane, cleanup, "^Save cleanup task$", cleanupTask));
+    const QStringList cleanupKeys = IniKeys(cleanupTask);
+    for (const QString& key :
+         {"Cleanup.Directory=" + backup + "/", QStringLiteral("Cleanup.Subject=2"),
+          QStringLiteral("Cleanup.Mode=0"), QStringLiteral("Cleanup.BakFiles=1"),
+          QStringLiteral("Cleanup.BakSuffix=bak-#")})
+      EXPECT_TRUE(cleanupKeys.contains(key)) << key.toStdString() << "\n"
+                                             << cleanupKeys.join('\n').toStdString();
+    Press(korvane, cleanup, {"Return"});
+    const QString list = Await(korvane, "^Delete files");
     ASSERT_FALSE(list.isEmpty());
     Picture("06-cleanup-list");
     // Yes is pressed once the list is complete (until then it is not enabled).
-    ASSERT_TRUE(PressUntilGone(cleaner, list, "alt+y"));
-    const QString cleaning = Await(cleaner, "=> ");
+    ASSERT_TRUE(PressUntilGone(korvane, list, "alt+y"));
+    const QString cleaning = Await(korvane, "=> ");
     ASSERT_FALSE(cleaning.isEmpty());
-    FinishRun(cleaner, cleaning, "06-cleaned");
-    EXPECT_EQ(CloseBy(cleaner, cleanPage, "Escape"), 0);
+    FinishRun(korvane, cleaning, "06-cleaned");
+    ASSERT_TRUE(Dismiss(korvane, cleanup, "Escape"));
+    Picture("06-cleanup-page");
+    // The verify's difference stays the program's exit code after the clean-up.
+    EXPECT_EQ(CloseBy(korvane, panel, "Escape", 4), 4);
     EXPECT_EQ(InLog("Status: OK (4 files deleted)"), 1);
     QStringList left = before;
     for (const QString& copy : copies) left.removeAll(copy);

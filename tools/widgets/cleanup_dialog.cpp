@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -44,7 +45,8 @@ TToolTaskKind CleanupKind() {
           Tr("Show and delete\r\nselected files")};
 }
 
-TCleanUpDialog* g_dialog = nullptr;
+// Guarded: the dialog, a child of the main window, goes with that window.
+QPointer<TCleanUpDialog> g_dialog;
 // The place of the dialog freed at the last change of language.
 TToolDialogPlace g_place;
 
@@ -82,9 +84,10 @@ void TCleanUpDialog::Build() {
   subject->setObjectName(QStringLiteral("gbSubject"));
   auto* subjects = new QHBoxLayout(subject);
   m_subjects[kCleanFiles] = NamedRadio(Tr("Files"), "rbFiles", subject);
-  m_subjects[kCleanRootDirs] = NamedRadio(Tr("Root directories"), "rbRootDirs", subject);
+  // "Files" has no letter of its own left in this window; the other two have theirs.
+  m_subjects[kCleanRootDirs] = NamedRadio(Tr("&Root directories"), "rbRootDirs", subject);
   m_subjects[kCleanSecurityCopies] =
-      NamedRadio(Tr("Only security backups"), "rbSecCopies", subject);
+      NamedRadio(Tr("Only security &backups"), "rbSecCopies", subject);
   for (QRadioButton* r : m_subjects) subjects->addWidget(r);
   left->addWidget(subject);
   m_age = new TAgePanel(Tr("Age of files"), true, this);

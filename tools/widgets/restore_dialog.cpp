@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -380,7 +381,8 @@ QString TRestoreDialog::RestoreTask(const QString& restFile) {
 }
 
 namespace {
-TRestoreDialog* g_dialog = nullptr;
+// Guarded: the dialog, a child of the main window, goes with that window.
+QPointer<TRestoreDialog> g_dialog;
 // The place of the dialog freed at the last change of language.
 TToolDialogPlace g_place;
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -16,12 +17,14 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <map>
 
 #include "foundation/program_state.h"
 #include "platform/testing/qt_printers.h"
 #include "task/protected_text.h"
+#include "tests/support/widgets/widget_checks.h"
 #include "tools/cleanup_task.h"
 #include "tools/restore_task.h"
 #include "tools/verify_task.h"
@@ -551,6 +554,42 @@ TEST_F(ToolDialogs, TheHistoriesAndSettingsOfADialogOutliveIt) {
     verify.reject();
   }
   EXPECT_EQ(ReadSection(ini, "VSource")["History0"], Path("bk"));
+}
+
+// A clean-up of the security copies set up by keys alone, as in a window with nothing
+// but the keyboard: the folder typed into the field after its kind, the kind of what is
+// deleted by its letter, the age from the field after that kind ("All", the first).
+TEST_F(ToolDialogs, ACleanupIsSetUpByKeysAlone) {
+  TCleanUpDialog dialog(m_state);
+  dialog.ShowNewTask(DefaultCleanupTask(m_state.ProgramSettings, QDate::currentDate()));
+  ASSERT_TRUE(ActivateWindow(dialog));
+  EXPECT_EQ(ClashingAccelerators(dialog), QStringList());
+  const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  };
+  // A letter gives its control the focus at once and clicks it a moment later.
+  const auto checked = [&](const char* name) {
+    auto* radio = Find<QRadioButton>(dialog, name);
+    for (int round = 0; round < 500 && !radio->isChecked(); ++round) QTest::qWait(10);
+    return radio->isChecked();
+  };
+  press(Qt::Key_L, Qt::AltModifier);
+  ASSERT_TRUE(checked("rbLocal"));
+  press(Qt::Key_Tab);
+  press(Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), Path("bk"));
+  press(Qt::Key_R, Qt::AltModifier);
+  ASSERT_TRUE(checked("rbRootDirs"));
+  press(Qt::Key_B, Qt::AltModifier);
+  ASSERT_TRUE(checked("rbSecCopies"));
+  press(Qt::Key_Tab);
+  press(Qt::Key_Home);
+  const QString file = Path("tasks/keys.cuj");
+  ASSERT_TRUE(dialog.SaveTaskTo(file));
+  const TKeys keys = ReadSection(file, "Cleanup");
+  EXPECT_EQ(keys.at("Directory"), Path("bk"));
+  EXPECT_EQ(keys.at("Subject"), "2");
+  EXPECT_EQ(keys.at("Mode"), "0");
 }
 
 // "Scheduled tasks", the same in the dialog wherever it was opened from: the shown

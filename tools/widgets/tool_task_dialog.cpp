@@ -25,6 +25,7 @@
 #include "tools/widgets/window_tool_run_ui.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/status_window.h"
 #include "ui/widgets/window_report_mail_ui.h"
 #include "ui/widgets/window_run_ui.h"
 #include "ui/widgets/window_task_log_host.h"
@@ -84,6 +85,11 @@ TToolTaskDialog::TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state
       m_mailUi = std::make_unique<TWindowReportMailUi>();
       m_logHost = std::make_unique<TWindowTaskLogHost>(GetLogFolder(m_state), false, m_state);
     }
+    // The dialog waits modally while its run goes on: the run's own windows go above it,
+    // or its modality would keep every click and key from them (Pause, Cancel, "Done").
+    const Qt::WindowModality above = isVisible() && isModal() ? Qt::ApplicationModal : Qt::NonModal;
+    m_runUi->Window().setWindowModality(above);
+    m_taskServices->Window().setWindowModality(above);
     TRestoreServices services;
     services.state = &m_state;
     services.ui = m_runUi.get();

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -36,7 +37,8 @@ TToolTaskKind VerifyKind() {
           Tr("Verify files")};
 }
 
-TVerifyDialog* g_dialog = nullptr;
+// Guarded: the dialog, a child of the main window, goes with that window.
+QPointer<TVerifyDialog> g_dialog;
 // The place of the dialog freed at the last change of language.
 TToolDialogPlace g_place;
 
