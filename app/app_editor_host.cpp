@@ -1,5 +1,6 @@
 #include "app/app_editor_host.h"
 
+#include "app/task_list_rules.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
 
@@ -20,9 +21,10 @@ void TAppEditorHost::SetAutoTaskPath(int slot, const QString& taskPath) {
 }
 
 void TAppEditorHost::AddBackupTask(const QString& taskPath) {
-  for (const TTaskListEntry& entry : m_settings.BackupList)
-    if (entry.name == taskPath) return;
-  m_settings.BackupList.append({taskPath, false});
+  // The list names a task of the task folder by its name there, as the main window's
+  // own additions do: the full path would make a second row for the same task.
+  AddTaskToList(m_settings.BackupList, TaskListName(taskPath, TaskFolder()),
+                static_cast<int>(m_settings.BackupList.size()));
 }
 
 void TAppEditorHost::SetAutoTask(const TNewTaskAnswers& answers) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/task_list_rules.h"
 #include "foundation/date_format.h"
 
 namespace {
@@ -37,6 +38,25 @@ TEST(AppEditorHostTest, AWizardScheduleSetsTheFlagsAtOnce) {
     EXPECT_EQ(settings.SysTray, c.wait) << mode;
     EXPECT_TRUE(host.ScheduleSet());
   }
+}
+
+// A task the editor saves under a new name joins the main window's list once, by the
+// name the window's own additions give it: a task of the task folder by its name there,
+// another by its full path. The window then puts its new task on top.
+TEST(AppEditorHostTest, ASavedTaskJoinsTheListOnceByItsListName) {
+  TProgramState state;
+  TGlobalSettings settings(state);
+  settings.DefTaskDir = QStringLiteral("/tasks/");
+  settings.BackupList = {{QStringLiteral("old.buj"), false}};
+  QStringList history;
+  TAppEditorHost host(settings, history);
+  host.AddBackupTask(QStringLiteral("/tasks/new.buj"));
+  host.AddBackupTask(QStringLiteral("/tasks/new.buj"));
+  host.AddBackupTask(QStringLiteral("/elsewhere/b.buj"));
+  AddTaskToList(settings.BackupList, TaskListName("/tasks/new.buj", host.TaskFolder()), -1);
+  QStringList names;
+  for (const TTaskListEntry& entry : settings.BackupList) names << entry.name;
+  EXPECT_EQ(names, (QStringList{"new.buj", "old.buj", "/elsewhere/b.buj"}));
 }
 
 }  // namespace

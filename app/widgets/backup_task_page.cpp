@@ -384,7 +384,8 @@ void TBackupTaskPage::NewTask() {
       m_info.destKind == 1 ? QFileInfo(m_info.destination).path() : m_info.destination;
   const QString name = m_services.routes.NewBackupTask(m_info.destKind == 2 ? QString() : folder);
   if (name.isEmpty()) return;
-  AddTaskToList(m_services.context.settings.BackupList, TaskListName(name, TaskFolder()), 0);
+  // The editor has listed the saved task already: it moves to the top.
+  AddTaskToList(m_services.context.settings.BackupList, TaskListName(name, TaskFolder()), -1);
   m_services.context.settings.CurrentTask = name;
   Changed();
 }
@@ -393,7 +394,7 @@ void TBackupTaskPage::NewMailProfileTask() {
   const QString name =
       m_services.routes.NewMailProfileTask(m_services.context.settings.CurrentTask);
   if (name.isEmpty()) return;
-  AddTaskToList(m_services.context.settings.BackupList, TaskListName(name, TaskFolder()), 0);
+  AddTaskToList(m_services.context.settings.BackupList, TaskListName(name, TaskFolder()), -1);
   m_services.context.settings.CurrentTask = name;
   Changed();
   EditTask(0);
