@@ -14,8 +14,8 @@
 TCopyForecast::TCopyForecast(TBackupTask& task)
     : m_task(task), m_readsCopies(!task.BuFtp && !task.IsZipLayout()) {
   if (!m_readsCopies) return;
-  m_base = ResolveVolumePathStr(
-      RunDestinationText(task, task.BackupModeIndex(), TNameContext{}), false);
+  m_base =
+      ResolveVolumePathStr(RunDestinationText(task, task.BackupModeIndex(), TNameContext{}), false);
   m_task.TargetType = GetFileSystemType(m_base);
 }
 
@@ -73,8 +73,7 @@ bool TCopyForecast::Copies(const TFileInfo& file, const QString& type) {
   return DecideFileCopy(
              t, form, file, archive, exists ? &copy : nullptr,
              [&] {
-               return StoredSize(path, form.Compressed, t.CompressAsZip, form.Encrypted,
-                                 copy.Size);
+               return StoredSize(path, form.Compressed, t.CompressAsZip, form.Encrypted, copy.Size);
              },
              [&] { return ZipCopyEncrypted(path); })
       .Copies();

@@ -67,7 +67,7 @@ TCopyForm CopyFormOf(const TBackupTask& t, const QString& type, bool encrypted) 
 }
 
 QString CopyExtension(const TBackupTask& t, TCopyForm form) {
-  return t.CompressAsZip                    ? QStringLiteral(".zip")
+  return t.CompressAsZip                     ? QStringLiteral(".zip")
          : form.Compressed && form.Encrypted ? QStringLiteral(".gze")
          : form.Compressed                   ? QStringLiteral(".gz")
          : form.Encrypted                    ? QStringLiteral(".enc")

@@ -28,8 +28,8 @@ TEST(CopyPlaces, TheEntryFolderByLayout) {
     TExtensionList entry(t.NewPeriod, TSubDirMode::sdmNormal);
     const QString mountPoint = QString::fromLatin1(r.mountPoint);
     entry.VName = mountPoint.isEmpty() ? QString() : QStringLiteral("STICK");
-    const QString resolved =
-        mountPoint.isEmpty() ? QStringLiteral("/home/u/Pictures/") : mountPoint + "home/u/Pictures/";
+    const QString resolved = mountPoint.isEmpty() ? QStringLiteral("/home/u/Pictures/")
+                                                  : mountPoint + "home/u/Pictures/";
     QString relPath, root;
     SourceDestParts(t, entry, resolved, mountPoint, relPath, root);
     EXPECT_EQ(EntryDestFolder(t, QStringLiteral("/b"), relPath, root), QString::fromLatin1(r.dest))
@@ -50,9 +50,9 @@ TEST(CopyPlaces, TheCopysNameAndExtension) {
     const char* type;
     const char* ext;
   } rows[] = {
-      {false, false, false, "TXT", ""},    {true, false, false, "TXT", ".gz"},
-      {true, false, true, "TXT", ".gze"},  {false, false, true, "TXT", ".enc"},
-      {true, false, false, "JPG", ""},     {true, false, true, "jpg", ".enc"},
+      {false, false, false, "TXT", ""},   {true, false, false, "TXT", ".gz"},
+      {true, false, true, "TXT", ".gze"}, {false, false, true, "TXT", ".enc"},
+      {true, false, false, "JPG", ""},    {true, false, true, "jpg", ".enc"},
       {true, true, false, "TXT", ".zip"},
   };
   for (const auto& r : rows) {

@@ -28,8 +28,11 @@ TEST(StallAnswer, DiskIsAskedOnlyWhenTheFolderChanges) {
   const struct {
     const char* file;
     bool stalls;
-  } files[] = {{"/home/a/f1", false}, {"/home/a/f2", false}, {"/net/b/f3", true},
-               {"/net/b/f4", true},   {"/home/a/f5", false}};
+  } files[] = {{"/home/a/f1", false},
+               {"/home/a/f2", false},
+               {"/net/b/f3", true},
+               {"/net/b/f4", true},
+               {"/home/a/f5", false}};
   for (const auto& f : files) {
     const QString name = QString::fromLatin1(f.file);
     EXPECT_EQ(answer.MayStall(disk, QStringView(name).left(name.lastIndexOf(u'/'))), f.stalls)

@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         TIconCase{"list icon of 32 pixels", [] { return ListWithIcon(32); }, false},
         TIconCase{"list icon of 64 pixels", [] { return ListWithIcon(64); }, false},
         TIconCase{"icon of 16 pixels below a folder", [] { return TreeWithChildIcon(16); }, true},
-        TIconCase{"icon of 32 pixels below a folder", [] { return TreeWithChildIcon(32); },
-                  false}),
+        TIconCase{"icon of 32 pixels below a folder", [] { return TreeWithChildIcon(32); }, false}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // A window of the width given whose page needs pageWidth pixels.
@@ -97,7 +96,8 @@ TEST(SidewaysScrolledPagesTest, FindsAPageWiderThanItsWindow) {
   }
   const QStringList found = SidewaysScrolledPages(*wide);
   ASSERT_EQ(found.size(), 1);
-  EXPECT_TRUE(found[0].startsWith(QStringLiteral("scOptions is 600 wide"))) << found[0].toStdString();
+  EXPECT_TRUE(found[0].startsWith(QStringLiteral("scOptions is 600 wide")))
+      << found[0].toStdString();
   EXPECT_TRUE(SidewaysScrolledPages(*fits).isEmpty());
 }
 
