@@ -5,6 +5,7 @@
 
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
+#include "foundation/size_text.h"
 #include "foundation/translate.h"
 #include "runkit/log_viewing.h"
 #include "tests/support/widgets/gallery.h"
@@ -23,7 +24,7 @@ std::unique_ptr<TZeigFortschritt> RunningWindow() {
                   TProgressOptions{TProgressOption::poAction, TProgressOption::poPause,
                                    TProgressOption::poMinimize},
                   0, -1, false);
-  w->WriteVersion(QStringLiteral("Korvane 6.0.0"), QStringLiteral("User: anna"));
+  w->WriteVersion(QStringLiteral("Korvane 6.0.0"), Tr("User name: ") + QStringLiteral("anna"));
   TProgressState& s = w->State();
   w->UpdatePrompt(TSourceSelection::ssFile, QString(),
                   QStringLiteral("/home/anna/Documents/Reports/2026/quarterly-summary-final.odt"),
@@ -31,8 +32,8 @@ std::unique_ptr<TZeigFortschritt> RunningWindow() {
   s.SetAction(TFileAction::acCopy);
   s.SetStepProgress(45);
   s.SetTotalProgress(62);
-  s.SetTotalAmount(QStringLiteral("1.2 GiB"));
-  s.SetSpeed(QStringLiteral("12.4 MB/s"));
+  s.SetTotalAmount(SizeToText(true, 1300000000));
+  s.SetSpeed(SizeToText(true, 12400000) + QStringLiteral("/s"));
   s.SetElapsedTime(95.0 / 86400);
   s.WriteStatus(1, CopyProgressStr(1234, 2000, 812000000, 1300000000));
   s.WriteStatus(2, Tr("Directory") + QStringLiteral(": /home/anna/Documents"));
