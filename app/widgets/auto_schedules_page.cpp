@@ -163,7 +163,9 @@ QWidget* TAutoSchedulesPage::BuildSlotGroup() {
   m_runIfMissed->setObjectName(QStringLiteral("cbRunIfMissed"));
   connect(m_runIfMissed, &QCheckBox::clicked, this,
           [this] { StoreAutoTask(m_slots->AutoTaskNr()); });
-  form->addRow(QString(), m_runIfMissed);
+  // Across the whole row: in the field column its long text set the page's width, which
+  // made the main window wider than a small screen in some languages.
+  form->addRow(m_runIfMissed);
   layout->addLayout(form);
   auto* alt = new QGroupBox(Tr("Alternating schedule"), m_slotGroup);
   alt->setObjectName(QStringLiteral("gbAltSchedule"));

@@ -17,8 +17,9 @@
 
 namespace {
 
-// The largest work area a window of the suite must fit, in pixels.
-constexpr QSize kSmallWorkArea(1280, 720);
+// The largest work area a window of the suite must fit, in pixels: as narrow as a
+// 1024x768 screen and as low as a 1280x720 one, less nothing for panels.
+constexpr QSize kSmallWorkArea(1024, 720);
 constexpr int kThumbWidth = 420;
 
 struct TShot {
@@ -29,9 +30,11 @@ struct TShot {
 QStringList CheckWindow(QWidget& w) {
   QStringList found;
   if (w.width() > kSmallWorkArea.width() || w.height() > kSmallWorkArea.height())
-    found << QStringLiteral("is %1x%2, larger than a 1280x720 work area")
+    found << QStringLiteral("is %1x%2, larger than a %3x%4 work area")
                  .arg(w.width())
-                 .arg(w.height());
+                 .arg(w.height())
+                 .arg(kSmallWorkArea.width())
+                 .arg(kSmallWorkArea.height());
   for (const QString& s : CutOffTexts(w)) found << QStringLiteral("cut off: ") + s;
   for (const QString& s : ClashingAccelerators(w))
     found << QStringLiteral("accelerators clash: ") + s;
