@@ -710,7 +710,9 @@ class DesktopJourney : public KorvaneDesktop {
     // named as the letters task names them.
     Press(korvane, verify, {"alt+l", "Tab", "ctrl+a"});
     Type(backup);
-    Press(korvane, verify, {"alt+r", "Tab", "ctrl+a"});
+    // The choice's letter clicks it only a moment later (an animated click), and the
+    // choice shows the field: Space clicks it at once, before Tab goes on to the field.
+    Press(korvane, verify, {"alt+r", "space", "Tab", "ctrl+a"});
     Type(letters);
     ASSERT_NO_FATAL_FAILURE(ImportSecurityCopies(korvane, verify,
                                                  "^Exclude security copies from verification$", {},
