@@ -135,6 +135,17 @@ QStringList BlurredRowIcons(const QWidget& window) {
   return found;
 }
 
+QStringList BlurredPictures(const QWidget& window) {
+  QStringList found;
+  const qreal ratio = window.devicePixelRatioF();
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(&window) || label->pixmap().isNull()) continue;
+    if (label->pixmap().devicePixelRatio() < ratio)
+      found << NameOf(label) + QStringLiteral(" picture");
+  }
+  return found;
+}
+
 QStringList SidewaysScrolledPages(const QWidget& window) {
   QStringList found;
   for (const QScrollArea* area : window.findChildren<QScrollArea*>()) {
