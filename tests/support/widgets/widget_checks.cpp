@@ -135,12 +135,17 @@ QStringList BlurredRowIcons(const QWidget& window) {
   return found;
 }
 
+// The size of a message's sign; the small status pictures some windows show have no
+// larger version among the style's pictures yet.
+constexpr int kSignSize = 32;
+
 QStringList BlurredPictures(const QWidget& window) {
   QStringList found;
   const qreal ratio = window.devicePixelRatioF();
   for (const QLabel* label : window.findChildren<QLabel*>()) {
-    if (!label->isVisibleTo(&window) || label->pixmap().isNull()) continue;
-    if (label->pixmap().devicePixelRatio() < ratio)
+    const QPixmap& picture = label->pixmap();
+    if (!label->isVisibleTo(&window) || picture.isNull()) continue;
+    if (picture.deviceIndependentSize().width() >= kSignSize && picture.devicePixelRatio() < ratio)
       found << NameOf(label) + QStringLiteral(" picture");
   }
   return found;

@@ -74,13 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::to_string(info.index); });
 
 // A label's picture of 16 pixels drawn over 32 (ratio 0.5) is blown up as a 32-pixel
-// picture is on a screen at 200 %.
+// picture is on a screen at 200 %; a small status picture is left to its window.
 TEST(BlurredPicturesTest, FindsLabelPicturesBlownUp) {
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
   for (const auto& [name, picture] :
        {std::pair{"imgBlown", Square(16, 0.5)}, std::pair{"imgSharp", Square(32)},
-        std::pair{"imgDense", Square(64, 2)}}) {
+        std::pair{"imgDense", Square(64, 2)}, std::pair{"imgSmall", Square(8, 0.5)}}) {
     auto* label = new QLabel;
     label->setObjectName(QString::fromLatin1(name));
     label->setPixmap(picture);
