@@ -5,6 +5,7 @@
 
 #include "foundation/companion_utils.h"
 #include "foundation/program_texts.h"
+#include "foundation/translate.h"
 
 QStringList ScheduleColumns(const TSchedTask& task, const QLocale& locale) {
   const QString start = task.FirstDay >= 1 && task.FirstDay <= 7
@@ -16,7 +17,7 @@ QStringList ScheduleColumns(const TSchedTask& task, const QLocale& locale) {
           QString::number(task.Cycles),
           QString::number(task.Steps),
           start,
-          task.Diff ? QStringLiteral("Diff") : QStringLiteral("Incr")};
+          task.Diff ? Tr("Diff") : Tr("Incr")};
 }
 
 TScheduleEdit NewScheduleEdit() { return {}; }

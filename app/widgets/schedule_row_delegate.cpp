@@ -1,11 +1,11 @@
 #include "app/widgets/schedule_row_delegate.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
 
 #include "app/list_row_rules.h"
+#include "ui/widgets/message_icons.h"
 
 namespace {
 constexpr int kCaptionIndent = 2;
@@ -17,8 +17,7 @@ QColor OnWindow(const QPalette& palette, const QColor& dark, const QColor& light
 }  // namespace
 
 TScheduleRowDelegate::TScheduleRowDelegate(QObject* parent)
-    : QStyledItemDelegate(parent),
-      m_error(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical)) {}
+    : QStyledItemDelegate(parent), m_error(MessageIcon(TMsgIcon::Error)) {}
 
 QColor TScheduleRowDelegate::ActiveColour(const QPalette& palette) {
   return OnWindow(palette, QColor(0, 128, 0), QColor(110, 220, 110));

@@ -10,6 +10,7 @@
 
 #include "app/list_row_rules.h"
 #include "foundation/system_error.h"
+#include "ui/widgets/message_icons.h"
 
 namespace {
 constexpr int kNameIndent = 6;
@@ -18,7 +19,7 @@ constexpr int kCellIndent = 2;
 
 TTaskRowDelegate::TTaskRowDelegate(QObject* parent)
     : QStyledItemDelegate(parent),
-      m_error(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical)),
+      m_error(MessageIcon(TMsgIcon::Error)),
       m_success(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton)) {}
 
 int TTaskRowDelegate::PictureSize(const QStyleOptionViewItem& option) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/translate.h"
+#include "ui/widgets/message_icons.h"
 
 TConfirmDeleteDialog::TConfirmDeleteDialog(QWidget* parent) : TKvDialog(parent) {
   setObjectName(QStringLiteral("ConfirmDeleteDialog"));
@@ -17,7 +18,7 @@ TConfirmDeleteDialog::TConfirmDeleteDialog(QWidget* parent) : TKvDialog(parent) 
   auto* top = new QHBoxLayout;
   auto* icon = new QLabel(this);
   const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
+  icon->setPixmap(MessagePixmap(TMsgIcon::Warning, size, *this));
   icon->setAlignment(Qt::AlignTop);
   top->addWidget(icon);
   auto* texts = new QVBoxLayout;

@@ -5,11 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "ui/widgets/message_icons.h"
 #include "ui/widgets/window_log_view_host.h"
 
 TMailTestDialog::TMailTestDialog(QWidget* parent) : TKvDialog(parent) {
@@ -46,12 +46,11 @@ TMailTestDialog::TMailTestDialog(QWidget* parent) : TKvDialog(parent) {
 void TMailTestDialog::Prepare(const QString& text, const QString& logFile, TMsgDlgType type) {
   m_logFile = logFile;
   m_text->setText(text);
-  const QStyle::StandardPixmap icon = type == TMsgDlgType::mtError ? QStyle::SP_MessageBoxCritical
-                                      : type == TMsgDlgType::mtWarning
-                                          ? QStyle::SP_MessageBoxWarning
-                                          : QStyle::SP_MessageBoxInformation;
+  // A question of the test is shown as its information.
+  const TMsgIcon icon =
+      type == TMsgDlgType::mtConfirmation ? TMsgIcon::Information : MsgIconOf(type);
   m_icon->setVisible(type != TMsgDlgType::mtCustom);
-  m_icon->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
+  m_icon->setPixmap(MessagePixmap(icon, 32, *this));
   adjustSize();
 }
 

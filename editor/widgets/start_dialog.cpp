@@ -26,7 +26,9 @@ QPixmap StatusPicture(const QWidget& w, TStartImage image) {
       QStyle::SP_BrowserStop,    QStyle::SP_MediaPlay,
   };
   const int size = w.style()->pixelMetric(QStyle::PM_SmallIconSize);
-  return w.style()->standardIcon(kPictures[static_cast<int>(image)]).pixmap(size, size);
+  return w.style()
+      ->standardIcon(kPictures[static_cast<int>(image)])
+      .pixmap(QSize(size, size), w.devicePixelRatioF());
 }
 
 QLabel* StatusImage(QWidget* parent, const char* name, const QString& hint,
@@ -35,7 +37,9 @@ QLabel* StatusImage(QWidget* parent, const char* name, const QString& hint,
   label->setObjectName(QString::fromLatin1(name));
   label->setToolTip(hint);
   const int size = parent->style()->pixelMetric(QStyle::PM_SmallIconSize);
-  label->setPixmap(parent->style()->standardIcon(picture).pixmap(size, size));
+  // At the screen's ratio, so that the picture is sharp on a scaled screen.
+  label->setPixmap(parent->style()->standardIcon(picture).pixmap(QSize(size, size),
+                                                                 parent->devicePixelRatioF()));
   label->hide();
   return label;
 }

@@ -43,6 +43,7 @@
 #include "ui/widgets/file_choice.h"
 #include "ui/widgets/filter_dialog.h"
 #include "ui/widgets/history_combo.h"
+#include "ui/widgets/message_icons.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/screen_positions.h"
 #include "ui/widgets/shell_dir_dialog.h"
@@ -512,7 +513,7 @@ void TMonMainForm::RefreshRows() {
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(task.Enabled ? Qt::Checked : Qt::Unchecked);
     if (missing)
-      item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+      item->setIcon(MessageIcon(TMsgIcon::Warning));
     else
       item->setIcon(MonitorIcon(task.IsRunning()));
   }
@@ -547,8 +548,7 @@ void TMonMainForm::RefreshState() {
     if (item->text() == text && !on) continue;
     m_filling = true;
     item->setText(text);
-    item->setIcon(missing ? style()->standardIcon(QStyle::SP_MessageBoxWarning)
-                          : MonitorIcon(task.IsRunning()));
+    item->setIcon(missing ? MessageIcon(TMsgIcon::Warning) : MonitorIcon(task.IsRunning()));
     m_filling = false;
   }
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/translate.h"
+#include "ui/widgets/message_icons.h"
 
 namespace {
 
@@ -51,9 +52,8 @@ TDetailInfoDialog::TDetailInfoDialog(QWidget* parent) : TKvDialog(parent) {
 void TDetailInfoDialog::Prepare(const QPoint& pos, const QString& title, const QString& info,
                                 TInfoIcon icon, const QStringList& details) {
   setWindowTitle(title.isEmpty() ? Tr("Information") : title);
-  const QStyle::StandardPixmap pixmap =
-      icon == TInfoIcon::iiError ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation;
-  m_icon->setPixmap(style()->standardIcon(pixmap).pixmap(32, 32));
+  m_icon->setPixmap(MessagePixmap(
+      icon == TInfoIcon::iiError ? TMsgIcon::Error : TMsgIcon::Information, 32, *this));
   m_info->setText(info);
   m_list->clear();
   m_list->addItems(details);

@@ -39,6 +39,7 @@ QStringList CheckWindow(QWidget& w) {
   for (const QString& s : ClashingAccelerators(w))
     found << QStringLiteral("accelerators clash: ") + s;
   for (const QString& s : BlurredRowIcons(w)) found << QStringLiteral("blurred: ") + s;
+  for (const QString& s : BlurredPictures(w)) found << QStringLiteral("blurred: ") + s;
   for (const QString& s : SidewaysScrolledPages(w))
     found << QStringLiteral("scrolls sideways: ") + s;
   for (const QString& s : UnreachableControls(w))

@@ -9,6 +9,7 @@
 #include "foundation/translate.h"
 #include "tools/list_scan_feed.h"
 #include "tools/widgets/row_hint.h"
+#include "ui/widgets/message_icons.h"
 
 TConfirmListModel::TConfirmListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -69,7 +70,7 @@ QIcon TConfirmListModel::IconOf(int icon) const {
   QStyle* style = QApplication::style();
   switch (icon / 2) {
     case 6:
-      return style->standardIcon(QStyle::SP_MessageBoxWarning);
+      return MessageIcon(TMsgIcon::Warning);
     case 5:
       return style->standardIcon(QStyle::SP_DirIcon);
     case 1:

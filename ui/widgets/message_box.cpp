@@ -10,6 +10,7 @@
 
 #include "foundation/process_execution.h"
 #include "ui/dialog_texts.h"
+#include "ui/widgets/message_icons.h"
 #include "ui/window_placement.h"
 
 namespace {
@@ -37,22 +38,6 @@ const TButtonMap kButtons[] = {
     {mbfClose, QMessageBox::Close, 8},
 };
 
-QMessageBox::Icon IconOf(TMsgDlgType type) {
-  switch (type) {
-    case TMsgDlgType::mtWarning:
-      return QMessageBox::Warning;
-    case TMsgDlgType::mtError:
-      return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation:
-      return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation:
-      return QMessageBox::Question;
-    case TMsgDlgType::mtCustom:
-      break;
-  }
-  return QMessageBox::NoIcon;
-}
-
 void Place(QMessageBox& box, const QPoint& pos) {
   QList<QRect> areas;
   for (const QScreen* s : QGuiApplication::screens()) areas << s->availableGeometry();
@@ -76,6 +61,22 @@ class TUiProcessMessages final : public IProcessMessages {
 
 }  // namespace
 
+TMsgIcon MsgIconOf(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtWarning:
+      return TMsgIcon::Warning;
+    case TMsgDlgType::mtError:
+      return TMsgIcon::Error;
+    case TMsgDlgType::mtInformation:
+      return TMsgIcon::Information;
+    case TMsgDlgType::mtConfirmation:
+      return TMsgIcon::Question;
+    case TMsgDlgType::mtCustom:
+      break;
+  }
+  return TMsgIcon::None;
+}
+
 int ModalResultOf(TMsgDlgButton button) {
   for (const TButtonMap& b : kButtons)
     if (b.bit == button) return b.result;
@@ -86,7 +87,9 @@ int MessageDialogEx(const QString& caption, const QString& message, TMsgDlgType 
                     unsigned buttons, TMsgDlgButton defaultButton, const QPoint& pos,
                     int timeoutSeconds, TDefaultMonitor) {
   if (message.isEmpty()) return mrNone;
-  QMessageBox box(IconOf(type), caption, message);
+  QMessageBox box(QMessageBox::NoIcon, caption, message);
+  // Our own sign, sharp at the screen's scale, in place of the style's fixed-size one.
+  if (type != TMsgDlgType::mtCustom) box.setIconPixmap(MessagePixmap(MsgIconOf(type), 32, box));
   box.setObjectName(QStringLiteral("MessageDialogEx"));
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   QList<QPair<QAbstractButton*, int>> results;

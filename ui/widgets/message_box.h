@@ -35,6 +35,9 @@ enum TMsgDlgButton : unsigned {
   mbfClose = 1u << 11,
 };
 
+// The sign a box of type shows beside its text; None for a custom box.
+TMsgIcon MsgIconOf(TMsgDlgType type);
+
 // The modal result of each button.
 int ModalResultOf(TMsgDlgButton button);
 

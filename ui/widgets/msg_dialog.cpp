@@ -10,6 +10,7 @@
 
 #include "ui/dialog_texts.h"
 #include "ui/text_measure.h"
+#include "ui/widgets/message_icons.h"
 
 namespace {
 
@@ -18,19 +19,6 @@ constexpr int kSideButtonWidth = 87;
 constexpr int kCloseButtonWidth = 112;
 constexpr int kButtonSpacing = 3;
 constexpr int kIconSize = 32;
-
-QStyle::StandardPixmap IconPixmap(TMsgIcon icon) {
-  switch (icon) {
-    case TMsgIcon::Warning:
-      return QStyle::SP_MessageBoxWarning;
-    case TMsgIcon::Error:
-      return QStyle::SP_MessageBoxCritical;
-    case TMsgIcon::Question:
-      return QStyle::SP_MessageBoxQuestion;
-    default:
-      return QStyle::SP_MessageBoxInformation;
-  }
-}
 
 QStyle::StandardPixmap GlyphPixmap(TButtonGlyph glyph) {
   switch (glyph) {
@@ -99,7 +87,7 @@ bool TShowMsgDialog::prepare(const QPoint& pos, const QString& text, int delay, 
     if (slot == 2) m_cancel = b;
   }
   m_icon->setVisible(!custom);
-  m_icon->setPixmap(style()->standardIcon(IconPixmap(spec.icon)).pixmap(kIconSize, kIconSize));
+  m_icon->setPixmap(MessagePixmap(spec.icon, kIconSize, *this));
   const int interval = MsgDialogInterval(type, delay, text.size());
   m_runTimer = interval > 0;
   m_timer->setInterval(interval);

@@ -21,6 +21,7 @@
 #include "foundation/program_texts.h"
 #include "foundation/translate.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/message_icons.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/new_progress_bar.h"
 #include "ui/widgets/readable_colour.h"
@@ -420,10 +421,11 @@ void TZeigFortschritt::PresentFinalState(TResultStatus mode, const QString& hint
   m_minimize->hide();
   m_finalState = true;
   m_button->setText(Tr("Done"));
-  m_button->setIcon(style()->standardIcon(mode == TResultStatus::psCancel ? QStyle::SP_BrowserStop
-                                          : mode == TResultStatus::psOK
-                                              ? QStyle::SP_DialogApplyButton
-                                              : QStyle::SP_MessageBoxWarning));
+  if (mode == TResultStatus::psCancel || mode == TResultStatus::psOK)
+    m_button->setIcon(style()->standardIcon(
+        mode == TResultStatus::psCancel ? QStyle::SP_BrowserStop : QStyle::SP_DialogApplyButton));
+  else
+    m_button->setIcon(MessageIcon(TMsgIcon::Warning));
   m_button->setEnabled(true);
   m_button->setDefault(true);
   m_viewLog->setVisible(true);

@@ -3,13 +3,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <algorithm>
 
 #include "foundation/system_info.h"
 #include "ui/dialog_texts.h"
 #include "ui/select_layout.h"
 #include "ui/text_measure.h"
+#include "ui/widgets/message_icons.h"
 
 namespace {
 constexpr int kDesignButtonWidth = 105;
@@ -81,10 +81,7 @@ void TSelectDialog::prepare(const QPoint& pos, const QString& title, const QStri
     y += m_option->height();
   }
   m_icon->setVisible(type != TMsgDlgType::mtCustom);
-  const QStyle::StandardPixmap icons[] = {
-      QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxInformation,
-      QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxInformation};
-  m_icon->setPixmap(style()->standardIcon(icons[static_cast<int>(type)]).pixmap(32, 32));
+  m_icon->setPixmap(MessagePixmap(MsgIconOf(type), 32, *this));
 
   const int rowStep = buttonHeight + kRowGap;
   const QList<QPoint> at =

@@ -1,17 +1,16 @@
 #include "ui/widgets/show_info_dialog.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
 #include "foundation/translate.h"
 #include "ui/info_dialog_layout.h"
 #include "ui/msg_dialog_layout.h"
+#include "ui/widgets/message_icons.h"
 #include "ui/widgets/screen_positions.h"
 
 namespace {
@@ -36,8 +35,7 @@ TShowInfoDialog::TShowInfoDialog(QWidget* parent)
   m_top->setAutoFillBackground(true);
   m_picture = new QLabel(m_top);
   m_picture->setObjectName(QStringLiteral("imgInfo"));
-  m_picture->setPixmap(
-      style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(kPictureSize));
+  m_picture->setPixmap(MessagePixmap(TMsgIcon::Information, kPictureSize, *this));
   m_picture->setGeometry(kInfoMargin, kInfoMargin, kPictureSize, kPictureSize);
   m_info = new QLabel(m_top);
   m_info->setObjectName(QStringLiteral("laInfo"));

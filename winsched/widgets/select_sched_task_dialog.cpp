@@ -18,6 +18,7 @@
 #include "foundation/translate.h"
 #include "ui/msg_dialog_layout.h"
 #include "ui/widgets/help_key.h"
+#include "ui/widgets/message_icons.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/shortened_text.h"
 #include "winsched/task_list_texts.h"
@@ -121,8 +122,8 @@ int TSelectSchedTaskDialog::FillTaskList(bool refresh) {
     auto* item = new QTreeWidgetItem(
         m_list, {task.TaskName(), task.StatusAsString(), LastRunText(task), NextRunText(task)});
     item->setData(0, Qt::UserRole, i);
-    item->setIcon(2, style()->standardIcon(task.LastResult() < 0 ? QStyle::SP_MessageBoxCritical
-                                                                 : QStyle::SP_DialogApplyButton));
+    item->setIcon(2, task.LastResult() < 0 ? MessageIcon(TMsgIcon::Error)
+                                           : style()->standardIcon(QStyle::SP_DialogApplyButton));
     if (i == remembered || !select) select = item;
   }
   if (select) m_list->setCurrentItem(select);

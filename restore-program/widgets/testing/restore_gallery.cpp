@@ -112,10 +112,10 @@ void RegisterRestoreProgramGallery(TGallery& g) {
                     TInfoIcon::iiError,
                     {Tr("Error restoring file: ") +
                          QStringLiteral("/home/anna/Backups/2026-03-14/notes.txt.gz"),
-                     QStringLiteral("   Illegal file header"),
+                     QStringLiteral("   ") + Tr("Illegal file header"),
                      Tr("Error restoring file: ") +
                          QStringLiteral("/home/anna/Backups/2026-03-14/Pictures/harbour.jpg"),
-                     QStringLiteral("   Permission denied")});
+                     QStringLiteral("   ") + Tr("Permission denied")});
     dialog->btDetailsClick();
     return dialog;
   });

@@ -135,6 +135,22 @@ QStringList BlurredRowIcons(const QWidget& window) {
   return found;
 }
 
+// The size of a message's sign; the small status pictures some windows show have no
+// larger version among the style's pictures yet.
+constexpr int kSignSize = 32;
+
+QStringList BlurredPictures(const QWidget& window) {
+  QStringList found;
+  const qreal ratio = window.devicePixelRatioF();
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    const QPixmap& picture = label->pixmap();
+    if (!label->isVisibleTo(&window) || picture.isNull()) continue;
+    if (picture.deviceIndependentSize().width() >= kSignSize && picture.devicePixelRatio() < ratio)
+      found << NameOf(label) + QStringLiteral(" picture");
+  }
+  return found;
+}
+
 QStringList SidewaysScrolledPages(const QWidget& window) {
   QStringList found;
   for (const QScrollArea* area : window.findChildren<QScrollArea*>()) {

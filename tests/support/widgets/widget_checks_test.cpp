@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QIcon>
+#include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
 #include <QScrollArea>
@@ -71,6 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
         TIconCase{"icon of 16 pixels below a folder", [] { return TreeWithChildIcon(16); }, true},
         TIconCase{"icon of 32 pixels below a folder", [] { return TreeWithChildIcon(32); }, false}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// A label's picture of 16 pixels drawn over 32 (ratio 0.5) is blown up as a 32-pixel
+// picture is on a screen at 200 %; a small status picture is left to its window.
+TEST(BlurredPicturesTest, FindsLabelPicturesBlownUp) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  for (const auto& [name, picture] :
+       {std::pair{"imgBlown", Square(16, 0.5)}, std::pair{"imgSharp", Square(32)},
+        std::pair{"imgDense", Square(64, 2)}, std::pair{"imgSmall", Square(8, 0.5)}}) {
+    auto* label = new QLabel;
+    label->setObjectName(QString::fromLatin1(name));
+    label->setPixmap(picture);
+    layout->addWidget(label);
+  }
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(BlurredPictures(window), QStringList{QStringLiteral("imgBlown picture")});
+}
 
 // A window of the width given whose page needs pageWidth pixels.
 std::unique_ptr<QWidget> PageWindow(int width, int pageWidth) {

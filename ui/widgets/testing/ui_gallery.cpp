@@ -7,7 +7,10 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "foundation/program_state.h"
+#include "foundation/safe_format.h"
 #include "foundation/text_filter.h"
+#include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
 #include "ui/widgets/account_dialog.h"
 #include "ui/widgets/check_combo_box.h"
@@ -37,30 +40,35 @@ std::unique_ptr<QWidget> Message(TMsgDialogType type, TMsgDlgBtn button, const Q
   return d;
 }
 
+// The messages as the programs word them.
 void RegisterMessages(TGallery& g) {
   using T = TMsgDialogType;
   using B = TMsgDlgBtn;
   const QString ui = QStringLiteral("ui");
-  g.add(ui, QStringLiteral("msg-information"), [] {
-    return Message(T::mdtInformation, B::mbYes, QStringLiteral("The backup has finished."));
-  });
+  g.add(ui, QStringLiteral("msg-information"),
+        [] { return Message(T::mdtInformation, B::mbYes, Tr("Backup completed")); });
   g.add(ui, QStringLiteral("msg-error-long"), [] {
-    return Message(
-        T::mdtError, B::mbYes,
-        QStringLiteral("The destination folder /media/backup/daily cannot be written:\r\n"
-                       "Permission denied\r\nCheck the folder's owner and mode and try again."));
+    return Message(T::mdtError, B::mbYes,
+                   SafeFormat(Tr("The zip archive \"%s\" \nhas encrypted filenames and\nrequires "
+                                 "a password to read the directory!"),
+                              QStringLiteral("/media/anna/Backup/daily/Documents.zip")));
   });
   g.add(ui, QStringLiteral("msg-confirm"), [] {
-    return Message(T::mdtConfirm, B::mbNo, QStringLiteral("Delete the task \"daily\"?"));
+    return Message(T::mdtConfirm, B::mbNo,
+                   SafeFormat(Tr("Delete log file \"%s\"?"), QStringLiteral("daily.log")));
   });
   g.add(ui, QStringLiteral("msg-confirm-retry"), [] {
-    return Message(T::mdtConfirmRetry, B::mbRetry, QStringLiteral("The medium is not ready."));
+    return Message(T::mdtConfirmRetry, B::mbRetry,
+                   SafeFormat(Tr("Drive \"%s\" not ready!\r\nPlease insert medium!"),
+                              QStringLiteral("/media/anna/Backup")));
   });
   g.add(ui, QStringLiteral("msg-confirm-yes-no"), [] {
-    return Message(T::mdtConfirmYesNo, B::mbYes, QStringLiteral("Save the changes of the task?"));
+    return Message(T::mdtConfirmYesNo, B::mbYes,
+                   Tr("A task is running.\r\nClose the program when it has finished?"));
   });
   g.add(ui, QStringLiteral("msg-hint"), [] {
-    return Message(T::mdtCustom, B::mbYes, QStringLiteral("Folder where the backups are written"));
+    return Message(T::mdtCustom, B::mbYes,
+                   Tr("Only available if the backup destination was separated by drives"));
   });
 }
 
@@ -68,26 +76,30 @@ void RegisterPasswords(TGallery& g) {
   const QString ui = QStringLiteral("ui");
   g.add(ui, QStringLiteral("password"), [] {
     auto d = std::make_unique<TPasswordDialog>();
-    d->prepare(DefaultPos, QStringLiteral("Encrypted backup"),
-               QStringLiteral("Password of the task \"daily\":"), true, true, 0);
+    d->prepare(DefaultPos, Tr("File encryption"),
+               SafeFormat(Tr("To restore encrypted file:\n%s\nrequires a password!"),
+                          QStringLiteral("/media/anna/Backup/daily/report.odt")),
+               true, true, 0);
     return d;
   });
   g.add(ui, QStringLiteral("password-plain"), [] {
     auto d = std::make_unique<TPasswordDialog>();
-    d->prepare(DefaultPos, QStringLiteral("Connect"),
-               QStringLiteral("Password for ftp.example.org:"), false, false, 0);
+    d->prepare(DefaultPos, Tr("FTP connection"),
+               SafeFormat(Tr("Network connection to \"%s\" for user \"%s\" requires a password!"),
+                          QStringLiteral("//nas/backup"), QStringLiteral("anna")),
+               false, false, 0);
     return d;
   });
   g.add(ui, QStringLiteral("new-password"), [] {
     auto d = std::make_unique<TNewPwdDialog>();
-    d->prepare(DefaultPos, QStringLiteral("Password of the task"), QStringLiteral("Xk9!mq#2Lp"),
-               true, true, 8);
+    d->prepare(DefaultPos, Tr("Change password"), QStringLiteral("Xk9!mq#2Lp"), true, true, 8);
     return d;
   });
   g.add(ui, QStringLiteral("crypt-password"), [] {
     auto d = std::make_unique<TCryptPwdDialog>();
-    d->prepare(QStringLiteral("File encryption"),
-               QStringLiteral("Backup \"Documents\"\r\nuses file encryption!"), 8);
+    d->prepare(
+        Tr("File encryption"),
+        Tr("Backup task") + QStringLiteral(" \"Documents\"\r\n") + Tr("uses file encryption!"), 8);
     return d;
   });
 }
@@ -95,22 +107,21 @@ void RegisterPasswords(TGallery& g) {
 void RegisterChoices(TGallery& g) {
   const QString ui = QStringLiteral("ui");
   g.add(ui, QStringLiteral("select-two"), [] {
+    // Several tasks started at once: in sequence or in parallel, the status window's option.
     auto d = std::make_unique<TSelectDialog>();
-    d->prepare(
-        DefaultPos, QStringLiteral("File exists"),
-        QStringLiteral("The file \"report.odt\" exists in the destination.\r\nWhat shall be done?"),
-        TMsgDlgType::mtConfirmation, true,
-        {QStringLiteral("&Overwrite"), QStringLiteral("&Keep both")},
-        QStringLiteral("Do this for &every file"), 0, 257, QString());
+    d->prepare(DefaultPos, Tr("Backup task"),
+               SafeFormat(Tr("%u backup tasks selected\r\nChoose how to run the backups:"), 3),
+               TMsgDlgType::mtConfirmation, false, {Tr("In sequence"), Tr("In parallel")},
+               Tr("Status window") + QStringLiteral(": ") + Tr("Close automatically"), 0, 257,
+               QString());
     return d;
   });
   g.add(ui, QStringLiteral("select-four"), [] {
     auto d = std::make_unique<TSelectDialog>();
-    d->prepare(DefaultPos, QStringLiteral("Backup mode"),
-               QStringLiteral("Which backup shall run now?"), TMsgDlgType::mtCustom, false,
-               {QStringLiteral("&Full"), QStringLiteral("&Differential"),
-                QStringLiteral("&Incremental"), QStringLiteral("&Update")},
-               QString(), 0, 0, QString());
+    d->prepare(DefaultPos, Tr("Backup mode"), Tr("Which backup shall run now?"),
+               TMsgDlgType::mtCustom, false,
+               {Tr("&Full"), Tr("&Differential"), Tr("&Incremental"), Tr("&Update")}, QString(), 0,
+               0, QString());
     return d;
   });
 }
@@ -119,22 +130,20 @@ void RegisterTexts(TGallery& g) {
   const QString ui = QStringLiteral("ui");
   g.add(ui, QStringLiteral("memo"), [] {
     auto d = std::make_unique<TMemoDialog>();
-    d->prepare(DefaultPos, QStringLiteral("Description"),
-               QStringLiteral("Description of the task:"),
-               QStringLiteral("Daily backup of the documents\r\nto the USB disk"), false);
+    d->prepare(DefaultPos, Tr("Task description"), Tr("Description for backup task:"),
+               Tr("Daily backup of the documents\r\nto the USB disk"), false);
     return d;
   });
   g.add(ui, QStringLiteral("input-string"), [] {
     auto d = std::make_unique<TInputStringDialog>();
-    d->prepare(DefaultPos, QString(), QStringLiteral("Entry:"),
-               QStringLiteral("/home/anna/Documents"));
+    d->prepare(DefaultPos, QString(), Tr("Entry:"), QStringLiteral("/home/anna/Documents"));
     return d;
   });
   g.add(ui, QStringLiteral("text-two-fields"), [] {
     auto d = std::make_unique<TTextEingabe>();
-    d->prepare(DefaultPos, QStringLiteral("Filter"), QStringLiteral("Name:"),
-               QStringLiteral("Masks:"), QStringLiteral("&Regular expression"),
-               QStringLiteral("Pictures"), QStringLiteral("*.jpg;*.png"), TSwitchMode::tsOff);
+    d->prepare(DefaultPos, Tr("Filename filter"), Tr("Name:"), Tr("Masks:"),
+               Tr("As regular expression"), Tr("Pictures"), QStringLiteral("*.jpg;*.png"),
+               TSwitchMode::tsOff);
     return d;
   });
 }
@@ -163,7 +172,7 @@ void RegisterCertificate(TGallery& g) {
 // hexadecimal field and a real-number field.
 std::unique_ptr<QWidget> NumberFields() {
   auto w = std::make_unique<QWidget>();
-  w->setWindowTitle(QStringLiteral("Number fields"));
+  w->setWindowTitle(Tr("Number fields"));
   auto* form = new QFormLayout(w.get());
   auto* seconds = new TRangeEdit;
   seconds->setObjectName(QStringLiteral("WaitSeconds"));
@@ -175,43 +184,43 @@ std::unique_ptr<QWidget> NumberFields() {
   row->setSpacing(0);
   row->addWidget(seconds);
   row->addWidget(updown);
-  form->addRow(QStringLiteral("Wait time (seconds):"), row);
+  form->addRow(Tr("Wait time (seconds):"), row);
   updown->SetAssociate(seconds);
   auto* address = new TNumberEdit;
   address->setObjectName(QStringLiteral("Mask"));
   address->SetNumMode(TNumMode::nmHex);
   address->SetValue(0x2000);
-  form->addRow(QStringLiteral("Flags:"), address);
+  form->addRow(Tr("Flags:"), address);
   auto* margin = new TFloatEdit;
   margin->setObjectName(QStringLiteral("LeftMargin"));
   margin->SetValue(12.5);
-  form->addRow(QStringLiteral("Left margin (mm):"), margin);
+  form->addRow(Tr("Left margin (mm):"), margin);
   return w;
 }
 
 // A check combo with week days and a group box switched by its caption's check box.
 std::unique_ptr<QWidget> CheckControls() {
   auto w = std::make_unique<QWidget>();
-  w->setWindowTitle(QStringLiteral("Check controls"));
+  w->setWindowTitle(Tr("Check controls"));
   auto* layout = new QVBoxLayout(w.get());
   auto* days = new TCheckComboBox;
   days->setObjectName(QStringLiteral("Weekdays"));
-  for (const char* day : {"Monday|Mo", "Tuesday|Tu", "Wednesday|We", "Thursday|Th", "Friday|Fr",
-                          "Saturday|Sa", "Sunday|Su"})
-    days->AddChecked(QString::fromLatin1(day), false);
+  // The day names of the picture's language, as the schedule dialogs fill the box.
+  for (int day = 1; day <= 7; ++day)
+    days->AddChecked(LongDayName(day, QLocale()) + u'|' + ShortDayName(day, QLocale()), false);
   days->SetSelected(0x15);
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("on these days of the week")));
+  row->addWidget(new QLabel(Tr("on these days of the week")));
   row->addWidget(days);
   layout->addLayout(row);
-  auto* before = new TCheckGroupBox(QStringLiteral("Execute before backup:"));
+  auto* before = new TCheckGroupBox(Tr("Execute &before backup:"));
   before->setChecked(true);
   auto* inner = new QVBoxLayout(before);
   auto* command = new QLineEdit(QStringLiteral("/usr/local/bin/mount-backup-disk"));
   command->setObjectName(QStringLiteral("BeforeCommand"));
   inner->addWidget(command);
   layout->addWidget(before);
-  auto* after = new TCheckGroupBox(QStringLiteral("Execute after backup:"));
+  auto* after = new TCheckGroupBox(Tr("Execute &after backup:"));
   auto* afterInner = new QVBoxLayout(after);
   auto* afterCommand = new QLineEdit;
   afterCommand->setObjectName(QStringLiteral("AfterCommand"));
@@ -223,36 +232,36 @@ std::unique_ptr<QWidget> CheckControls() {
 // Two history fields: one with entries offers its list, an empty one is a plain field.
 std::unique_ptr<QWidget> HistoryFields() {
   auto w = std::make_unique<QWidget>();
-  w->setWindowTitle(QStringLiteral("History fields"));
+  w->setWindowTitle(Tr("History fields"));
   auto* form = new QFormLayout(w.get());
   auto* server = new THistoryCombo;
   server->setObjectName(QStringLiteral("Server"));
   server->AssignList({QStringLiteral("smtp.example.org"), QStringLiteral("mail.example.net")});
   server->setEditText(QStringLiteral("smtp.example.org"));
-  form->addRow(QStringLiteral("Server:"), server);
+  form->addRow(Tr("&Server:"), server);
   auto* user = new THistoryCombo;
   user->setObjectName(QStringLiteral("User"));
-  form->addRow(QStringLiteral("User name:"), user);
+  form->addRow(Tr("&User name:"), user);
   return w;
 }
 
 // The flat bars: a share of known work, a block of unknown work, and the lamp.
 std::unique_ptr<QWidget> ProgressBars() {
   auto w = std::make_unique<QWidget>();
-  w->setWindowTitle(QStringLiteral("Progress bars"));
+  w->setWindowTitle(Tr("Progress bars"));
   auto* form = new QFormLayout(w.get());
   auto* known = new TNewProgressBar;
   known->setObjectName(QStringLiteral("FileBar"));
   known->SetPosition(60);
-  form->addRow(QStringLiteral("File:"), known);
+  form->addRow(Tr("File:"), known);
   auto* unknown = new TNewProgressBar;
   unknown->setObjectName(QStringLiteral("ScanBar"));
   unknown->SetStyle(TNewProgressBarStyle::npsReverse);
   unknown->Stop();
-  form->addRow(QStringLiteral("Scanning:"), unknown);
+  form->addRow(Tr("Scanning:"), unknown);
   auto* lamp = new TLamp;
   lamp->setObjectName(QStringLiteral("AdminLamp"));
-  form->addRow(QStringLiteral("Administrator rights:"), lamp);
+  form->addRow(Tr("Administrator rights:"), lamp);
   return w;
 }
 
@@ -260,15 +269,14 @@ void RegisterAccounts(TGallery& g) {
   const QString ui = QStringLiteral("ui");
   g.add(ui, QStringLiteral("logon"), [] {
     auto d = std::make_unique<TLogonDialog>();
-    d->prepare(QStringLiteral("Run as ..."),
-               QStringLiteral("The update must be installed by a user with administrator rights."),
-               true, QStringLiteral("admin"));
+    d->prepare(Tr("Run as ..."),
+               Tr("The update must be installed by a user with administrator rights."), true,
+               QStringLiteral("admin"));
     return d;
   });
   g.add(ui, QStringLiteral("account-confirm"), [] {
     auto d = std::make_unique<TAccountDialog>();
-    d->prepare(QStringLiteral("Backup task"),
-               QStringLiteral("Account for the network share //nas/backup:"),
+    d->prepare(Tr("Backup task"), Tr("Account for the network share //nas/backup:"),
                QStringLiteral("backup"), QStringLiteral("secret"), true, true, 0);
     return d;
   });
@@ -290,8 +298,7 @@ void RegisterUiGallery(TGallery& gallery) {
     filter.SetFilter(QStringLiteral("+*.odt|*.ods"));
     filter.SetMode(TFilterMode::fmInclude);
     auto d = std::make_unique<TFilterDialog>();
-    d->Prepare(DefaultPos, QStringLiteral("File filter"), QStringLiteral("Files of Documents"),
-               true, true, filter);
+    d->Prepare(DefaultPos, Tr("Filename filter"), Tr("Files of Documents"), true, true, filter);
     return d;
   });
   RegisterUiListGallery(gallery);
