@@ -151,13 +151,19 @@ QWidget* TAutoSchedulesPage::BuildSlotGroup() {
   m_daysLabel = new QLabel(Tr("on these days of the week"), m_slotGroup);
   m_weekdays = new TCheckComboBox(m_slotGroup);
   m_weekdays->setObjectName(QStringLiteral("ccWeekdays"));
-  for (int d = 1; d <= 7; ++d) m_weekdays->AddChecked(LongDayName(d, QLocale()), false);
+  m_weekdays->AddWeekDays(QLocale());
   connect(m_weekdays, &TCheckComboBox::CheckClick, this, [this] { TimeOrDaysChanged(); });
-  for (QWidget* w : {static_cast<QWidget*>(m_timeLabel), static_cast<QWidget*>(m_time),
-                     static_cast<QWidget*>(m_daysLabel), static_cast<QWidget*>(m_weekdays)})
-    timeRow->addWidget(w);
+  timeRow->addWidget(m_timeLabel);
+  timeRow->addWidget(m_time);
   timeRow->addStretch(1);
   form->addRow(QString(), timeRow);
+  // The days on a row of their own: their field widens with the days ticked, and beside
+  // the time it made the main window wider than a small screen.
+  auto* daysRow = new QHBoxLayout;
+  daysRow->addWidget(m_daysLabel);
+  daysRow->addWidget(m_weekdays);
+  daysRow->addStretch(1);
+  form->addRow(QString(), daysRow);
   m_runIfMissed =
       new QCheckBox(Tr("Run on next logon if scheduled start was mi&ssed"), m_slotGroup);
   m_runIfMissed->setObjectName(QStringLiteral("cbRunIfMissed"));

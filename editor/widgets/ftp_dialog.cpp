@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,6 +65,13 @@ THistoryCombo* History(QWidget* parent, const char* name, const QString& hint) {
 QLabel* Buddy(QWidget* parent, const QString& text, QWidget* field) {
   auto* l = new QLabel(text, parent);
   l->setBuddy(field);
+  return l;
+}
+
+// An explanation beside the controls, wrapped to the page's width.
+QLabel* Note(QWidget* parent, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
   return l;
 }
 
@@ -190,8 +198,10 @@ TFtpDialog::TFtpDialog(QWidget* parent, const QString& iniName) : TKvDialog(pare
   m_pages->addTab(more, Tr("Advanced"));
 
   // --- Certificate ---
+  // Each way of verifying says under its button what it does, so that the choice can
+  // be made on this page alone.
   auto* cert = new QWidget(m_pages);
-  auto* c = new QVBoxLayout(cert);
+  auto* c = new QGridLayout(cert);
   m_verify = Check(cert, Tr("&Verify server certificate"), "cbVerify");
   m_interactive = Named(new QRadioButton(Tr("&Interactively by user"), cert), "rbInteractive");
   m_byFingerprint =
@@ -204,12 +214,27 @@ TFtpDialog::TFtpDialog(QWidget* parent, const QString& iniName) : TKvDialog(pare
   fpRow->addWidget(m_fingerprint, 1);
   fpRow->addWidget(m_pasteFingerprint);
   auto* certBack = Button(cert, Tr("General se&ttings"), "btGeneral2");
-  c->addWidget(m_verify);
-  c->addWidget(m_interactive);
-  c->addWidget(m_byFingerprint);
-  c->addLayout(fpRow);
-  c->addStretch();
-  c->addWidget(certBack, 0, Qt::AlignRight);
+  const int indent = m_verify->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                     m_verify->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+  c->setColumnMinimumWidth(0, indent);
+  c->setColumnMinimumWidth(1, indent);
+  c->addWidget(m_verify, 0, 0, 1, 3);
+  c->addWidget(Note(cert, Tr("Without verification, a certificate is accepted when its issuer "
+                             "is trusted on this computer.")),
+               1, 1, 1, 2);
+  c->addWidget(m_interactive, 2, 1, 1, 2);
+  c->addWidget(Note(cert, Tr("On connecting, the server's certificate is shown to you to accept "
+                             "or refuse; where nobody can answer, it is accepted only when its "
+                             "issuer is trusted on this computer.")),
+               3, 2);
+  c->addWidget(m_byFingerprint, 4, 1, 1, 2);
+  c->addWidget(Note(cert, Tr("The connection is made only to a server whose certificate has "
+                             "this fingerprint:")),
+               5, 2);
+  c->addLayout(fpRow, 6, 2);
+  c->setRowStretch(7, 1);
+  c->addWidget(certBack, 8, 0, 1, 3, Qt::AlignRight);
+  c->setColumnStretch(2, 1);
   m_pages->addTab(cert, Tr("Certificate"));
 
   auto* buttons = new QHBoxLayout;

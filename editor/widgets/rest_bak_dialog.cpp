@@ -31,36 +31,49 @@ QString HintFor(TAction action) {
   }
 }
 
-QComboBox* Choice(QWidget* parent, const char* name) {
+QComboBox* Choice(QWidget* parent, const QString& name) {
   auto* c = new QComboBox(parent);
-  c->setObjectName(QLatin1String(name));
+  c->setObjectName(name);
   c->addItems({Tr("Ignore"), Tr("Include")});
   return c;
 }
 
-QLineEdit* Edit(QWidget* parent, const char* name) {
+QLineEdit* Edit(QWidget* parent, const QString& name) {
   auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
+  e->setObjectName(name);
   return e;
 }
 
-// A group of the two kinds of copies: folders by prefix, files by suffix, with extra
-// (when given) after the suffix's placeholder buttons.
-QGroupBox* CopyGroup(QWidget* parent, const QString& title, QComboBox* dirs, QLineEdit* prefix,
-                     QComboBox* files, QLineEdit* suffix, const QString& namePrefix,
-                     QWidget* extra = nullptr) {
+// A group of the two kinds of copies of one origin (kind "Bak" or "Sync" in the names):
+// folders by prefix, files by suffix, then the suffix's placeholder buttons and, when
+// withHistory, the one for the history counter. The controls are made in the order a
+// reader meets them, which is the order Tab visits them.
+QGroupBox* CopyGroup(QWidget* parent, const QString& title, const QString& kind, TCopyControls& c,
+                     bool withHistory) {
   auto* box = new QGroupBox(title, parent);
   auto* grid = new QGridLayout(box);
-  for (QWidget* w : std::initializer_list<QWidget*>{dirs, prefix, files, suffix}) w->setParent(box);
   grid->addWidget(new QLabel(Tr("Directories with matching prefix:"), box), 0, 0);
-  grid->addWidget(dirs, 0, 1);
-  grid->addWidget(prefix, 0, 2);
+  c.dirs = Choice(box, QStringLiteral("cb%1Dirs").arg(kind));
+  c.prefix = Edit(box, QStringLiteral("ed%1Prefix").arg(kind));
+  grid->addWidget(c.dirs, 0, 1);
+  grid->addWidget(c.prefix, 0, 2);
   grid->addWidget(new QLabel(Tr("Files with matching suffix:"), box), 1, 0);
-  grid->addWidget(files, 1, 1);
-  grid->addWidget(suffix, 1, 2);
+  c.files = Choice(box, QStringLiteral("cb%1Files").arg(kind));
+  c.suffix = Edit(box, QStringLiteral("ed%1Suffix").arg(kind));
+  grid->addWidget(c.files, 1, 1);
+  grid->addWidget(c.suffix, 1, 2);
   auto* buttons = new QHBoxLayout;
-  PlaceholderButtons(box, buttons, suffix, namePrefix);
-  if (extra) buttons->addWidget(extra);
+  PlaceholderButtons(box, buttons, c.suffix, QStringLiteral("btn") + kind);
+  if (withHistory) {
+    auto* history = new QPushButton(QStringLiteral("-#"), box);
+    history->setObjectName(QStringLiteral("btnHistory"));
+    history->setToolTip(Tr("Insert placeholder for history"));
+    history->setAutoDefault(false);
+    QLineEdit* suffix = c.suffix;
+    QObject::connect(history, &QPushButton::clicked, suffix,
+                     [suffix] { suffix->insert(QStringLiteral("-#")); });
+    buttons->addWidget(history);
+  }
   grid->addLayout(buttons, 1, 3);
   grid->setColumnStretch(2, 1);
   return box;
@@ -74,24 +87,10 @@ TRestBakDialog::TRestBakDialog(QWidget* parent, const TKvSecCopySettings* progra
   setWindowTitle(Tr("Take security copies into account on restore"));
   m_hint = new QLabel(this);
   m_hint->setObjectName(QStringLiteral("laHint"));
-  m_bakDirs = Choice(this, "cbBakDirs");
-  m_bakFiles = Choice(this, "cbBakFiles");
-  m_syncDirs = Choice(this, "cbSyncDirs");
-  m_syncFiles = Choice(this, "cbSyncFiles");
-  m_bakPrefix = Edit(this, "edBakPrefix");
-  m_bakSuffix = Edit(this, "edBakSuffix");
-  m_syncPrefix = Edit(this, "edSyncPrefix");
-  m_syncSuffix = Edit(this, "edSyncSuffix");
-  auto* history = new QPushButton(QStringLiteral("-#"), this);
-  history->setObjectName(QStringLiteral("btnHistory"));
-  history->setToolTip(Tr("Insert placeholder for history"));
-  history->setAutoDefault(false);
-  auto* bakBox = CopyGroup(this, Tr("Security copies created on backup"), m_bakDirs, m_bakPrefix,
-                           m_bakFiles, m_bakSuffix, QStringLiteral("btnBak"), history);
-  connect(history, &QPushButton::clicked, this,
-          [this] { m_bakSuffix->insert(QStringLiteral("-#")); });
-  auto* syncBox = CopyGroup(this, Tr("Security copies created on synchronization"), m_syncDirs,
-                            m_syncPrefix, m_syncFiles, m_syncSuffix, QStringLiteral("btnSync"));
+  auto* bakBox =
+      CopyGroup(this, Tr("Security copies created on backup"), QStringLiteral("Bak"), m_bak, true);
+  auto* syncBox = CopyGroup(this, Tr("Security copies created on synchronization"),
+                            QStringLiteral("Sync"), m_sync, false);
 
   auto* import = new QPushButton(Tr("&Import settings from backup task"), this);
   import->setObjectName(QStringLiteral("btnImport"));
@@ -117,32 +116,32 @@ void TRestBakDialog::Load(TAction action, const QString& title, const TSecSettin
   setWindowTitle(title);
   m_hint->setText(HintFor(action));
   m_buTask = buTask;
-  for (QComboBox* c : {m_bakDirs, m_bakFiles, m_syncDirs, m_syncFiles})
+  for (QComboBox* c : {m_bak.dirs, m_bak.files, m_sync.dirs, m_sync.files})
     c->setVisible(action != TAction::taVerify);
   Show(RestBakToForm(bak, sync));
 }
 
 void TRestBakDialog::Show(const TRestBakForm& f) {
-  m_bakDirs->setCurrentIndex(f.bakDirs ? 1 : 0);
-  m_bakFiles->setCurrentIndex(f.bakFiles ? 1 : 0);
-  m_syncDirs->setCurrentIndex(f.syncDirs ? 1 : 0);
-  m_syncFiles->setCurrentIndex(f.syncFiles ? 1 : 0);
-  m_bakPrefix->setText(f.bakPrefix);
-  m_bakSuffix->setText(f.bakSuffix);
-  m_syncPrefix->setText(f.syncPrefix);
-  m_syncSuffix->setText(f.syncSuffix);
+  m_bak.dirs->setCurrentIndex(f.bakDirs ? 1 : 0);
+  m_bak.files->setCurrentIndex(f.bakFiles ? 1 : 0);
+  m_sync.dirs->setCurrentIndex(f.syncDirs ? 1 : 0);
+  m_sync.files->setCurrentIndex(f.syncFiles ? 1 : 0);
+  m_bak.prefix->setText(f.bakPrefix);
+  m_bak.suffix->setText(f.bakSuffix);
+  m_sync.prefix->setText(f.syncPrefix);
+  m_sync.suffix->setText(f.syncSuffix);
 }
 
 TRestBakForm TRestBakDialog::Form() const {
   TRestBakForm f;
-  f.bakDirs = m_bakDirs->currentIndex() == 1;
-  f.bakFiles = m_bakFiles->currentIndex() == 1;
-  f.syncDirs = m_syncDirs->currentIndex() == 1;
-  f.syncFiles = m_syncFiles->currentIndex() == 1;
-  f.bakPrefix = m_bakPrefix->text();
-  f.bakSuffix = m_bakSuffix->text();
-  f.syncPrefix = m_syncPrefix->text();
-  f.syncSuffix = m_syncSuffix->text();
+  f.bakDirs = m_bak.dirs->currentIndex() == 1;
+  f.bakFiles = m_bak.files->currentIndex() == 1;
+  f.syncDirs = m_sync.dirs->currentIndex() == 1;
+  f.syncFiles = m_sync.files->currentIndex() == 1;
+  f.bakPrefix = m_bak.prefix->text();
+  f.bakSuffix = m_bak.suffix->text();
+  f.syncPrefix = m_sync.prefix->text();
+  f.syncSuffix = m_sync.suffix->text();
   return f;
 }
 

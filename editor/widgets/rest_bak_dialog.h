@@ -10,6 +10,15 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
+// The fields of one origin of security copies: whether folders and files are taken into
+// account, and their prefix and suffix.
+struct TCopyControls {
+  QComboBox* dirs = nullptr;
+  QLineEdit* prefix = nullptr;
+  QComboBox* files = nullptr;
+  QLineEdit* suffix = nullptr;
+};
+
 class TRestBakDialog final : public TKvDialog {
   Q_OBJECT
  public:
@@ -35,14 +44,8 @@ class TRestBakDialog final : public TKvDialog {
   const TKvSecCopySettings& m_program;
   QString m_buTask;
   QLabel* m_hint;
-  QComboBox* m_bakDirs;
-  QComboBox* m_bakFiles;
-  QComboBox* m_syncDirs;
-  QComboBox* m_syncFiles;
-  QLineEdit* m_bakPrefix;
-  QLineEdit* m_bakSuffix;
-  QLineEdit* m_syncPrefix;
-  QLineEdit* m_syncSuffix;
+  TCopyControls m_bak;
+  TCopyControls m_sync;
 };
 
 bool ShowRestBakDialog(TAction action, const QString& title, TSecSettings& bakSec,

@@ -20,6 +20,7 @@
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
 #include "platform/testing/test_files.h"
+#include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/testing/dialog_driver.h"
 #include "ui/widgets/testing/help_viewer_stub.h"
 #include "ui/widgets/testing/modal_answers.h"
@@ -192,6 +193,22 @@ TEST(RestBakDialog, ChoicesImportAndResult) {
   EXPECT_EQ(bak.DirPrefix, QStringLiteral("Olderbak"));
   EXPECT_EQ(bak.FileSuffix, QStringLiteral("old-#"));
   EXPECT_EQ(sync.DirPrefix, QStringLiteral("$Syncdel"));
+}
+
+// Tab goes through the dialog as it is read: each group's row of folders, then its row
+// of files with the buttons beside the suffix, then the buttons at the bottom.
+TEST(RestBakDialog, TabFollowsTheReadingOrder) {
+  TRestBakDialog d(nullptr, &kProgram);
+  TSecSettings bak = BakSec(TSecDirMode::sdNone, "bak", 1),
+               sync = BakSec(TSecDirMode::sdNone, "del", 1);
+  d.Load(TAction::taRestore, QStringLiteral("Restore"), bak, sync, QString());
+  ASSERT_TRUE(ActivateWindow(d));
+  Child<QComboBox>(d, "cbBakDirs")->setFocus();
+  const QStringList expected = {
+      "cbBakDirs",    "edBakPrefix",  "cbBakFiles",   "edBakSuffix",  "btnBakFDate", "btnBakBDate",
+      "btnBakBTime",  "btnHistory",   "cbSyncDirs",   "edSyncPrefix", "cbSyncFiles", "edSyncSuffix",
+      "btnSyncFDate", "btnSyncBDate", "btnSyncBTime", "btnImport",    "btnOk",       "btnCancel"};
+  EXPECT_EQ(TabOrder(d), expected);
 }
 
 // F1 opens each dialog's page of the help at its anchor with the desktop's viewer.

@@ -25,6 +25,7 @@
 #include "foundation/translate.h"
 #include "task/ftp_params.h"
 #include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/page_height.h"
 #include "ui/widgets/tab_leaves_field.h"
 
 namespace {
@@ -105,6 +106,7 @@ TWizardDialog::TWizardDialog(TNewTaskWizard& wizard, QWidget* parent)
   m_pages->addWidget(BuildMethodPage());
   m_pages->addWidget(BuildSchedulePage());
   layout->addWidget(m_pages, 1);
+  FitHeightToPage(*m_pages);
   layout->addWidget(BuildButtons());
   ConnectControls();
   finishSetup();

@@ -6,6 +6,8 @@
 #include <QStandardItemModel>
 #include <QStylePainter>
 
+#include "foundation/program_state.h"
+
 TCheckComboBox::TCheckComboBox(QWidget* parent) : QComboBox(parent) {
   // The items' own check boxes show the state; no item is ever the combo's selection.
   view()->viewport()->installEventFilter(this);
@@ -20,6 +22,11 @@ int TCheckComboBox::AddChecked(const QString& value, bool checked) {
   setCurrentIndex(-1);
   Changed();
   return index;
+}
+
+void TCheckComboBox::AddWeekDays(const QLocale& locale) {
+  for (int day = 1; day <= 7; ++day)
+    AddChecked(LongDayName(day, locale) + u'|' + ShortDayName(day, locale), false);
 }
 
 void TCheckComboBox::SetChecked(int index, bool checked) {
@@ -107,6 +114,7 @@ void TCheckComboBox::SetDefaultIndex(int index) {
 
 void TCheckComboBox::Changed() {
   m_textStale = true;
+  updateGeometry();
   update();
 }
 
@@ -115,16 +123,17 @@ void TCheckComboBox::Recompute() {
   m_textStale = false;
   if (m_checkedCount == 0 && m_defaultIndex >= 0 && m_defaultIndex < count())
     setItemData(m_defaultIndex, Qt::Checked, Qt::CheckStateRole);
-  QStringList shortNames;
-  QStringList longNames;
-  for (int i = 0; i < count(); ++i) {
-    if (!IsChecked(i)) continue;
-    shortNames << ShortString(i);
-    longNames << GetLongString(i);
-  }
+  const QStringList shortNames = CheckedNames(true);
   m_checkedCount = static_cast<int>(shortNames.size());
   m_shown = shortNames.join(QLatin1Char(','));
-  setToolTip(m_hintPrefix + longNames.join(QLatin1Char(',')));
+  setToolTip(m_hintPrefix + CheckedNames(false).join(QLatin1Char(',')));
+}
+
+QStringList TCheckComboBox::CheckedNames(bool shortOnes) const {
+  QStringList names;
+  for (int i = 0; i < count(); ++i)
+    if (IsChecked(i)) names << (shortOnes ? ShortString(i) : GetLongString(i));
+  return names;
 }
 
 QString TCheckComboBox::ShownText() {
@@ -139,6 +148,25 @@ void TCheckComboBox::hidePopup() {
     Changed();
   }
   QComboBox::hidePopup();
+}
+
+QSize TCheckComboBox::sizeHint() const { return FittingText(QComboBox::sizeHint()); }
+
+QSize TCheckComboBox::minimumSizeHint() const { return FittingText(QComboBox::minimumSizeHint()); }
+
+QString TCheckComboBox::FieldText() const {
+  return m_caption.isEmpty() ? CheckedNames(true).join(QLatin1Char(',')) : m_caption;
+}
+
+QSize TCheckComboBox::FittingText(QSize hint) const {
+  // The list's items are single names, from which the combo box measures itself; the
+  // closed field joins several of them.
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  const QFontMetrics metrics = fontMetrics();
+  const QSize text(metrics.horizontalAdvance(QLatin1Char(' ') + FieldText()), metrics.height());
+  const QSize need = style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
+  return {std::max(hint.width(), need.width()), hint.height()};
 }
 
 void TCheckComboBox::paintEvent(QPaintEvent*) {

@@ -5,8 +5,10 @@
 // their check boxes and stays open while the user ticks items (a click or Space
 // toggles one); the closed field shows the short names of the checked items joined
 // by "," (or Caption when set), and the hint is HintPrefix and their long names. When
-// no item is checked, DefaultIndex is checked at the next recomputation. Main thread.
+// no item is checked, DefaultIndex is checked at the next recomputation. The field is
+// as wide as the text it shows, so that several names joined are never cut. Main thread.
 #include <QComboBox>
+#include <QLocale>
 #include <cstdint>
 #include <set>
 
@@ -18,6 +20,9 @@ class TCheckComboBox final : public QComboBox {
 
   // Appends an item; its position.
   int AddChecked(const QString& value, bool checked);
+  // Appends Monday to Sunday, unchecked: the list names them in full, the closed field
+  // by the locale's short names, so that a whole week still reads at a glance.
+  void AddWeekDays(const QLocale& locale);
   // Ignored outside the list; emits CheckClick.
   void SetChecked(int index, bool checked);
   // False outside the list.
@@ -47,6 +52,8 @@ class TCheckComboBox final : public QComboBox {
   QString ShownText();
 
   void hidePopup() override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  Q_SIGNALS:
   // One item's check was set or toggled.
@@ -60,6 +67,12 @@ class TCheckComboBox final : public QComboBox {
   void Changed();
   void Recompute();
   QString ShortString(int index) const;
+  // The short or the long names of the checked items, in the list's order.
+  QStringList CheckedNames(bool shortOnes) const;
+  // The closed field's text as the checked items give it now, without recomputing.
+  QString FieldText() const;
+  // hint widened so that the closed field holds FieldText whole.
+  QSize FittingText(QSize hint) const;
 
   QString m_caption;
   QString m_hintPrefix;

@@ -2,8 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QVBoxLayout>
@@ -89,6 +91,47 @@ TEST(CheckComboBoxTest, OpenListTogglesByClickAndSpaceAndStaysOpen) {
   EXPECT_EQ(combo->ShownText(), QString());
   combo->hidePopup();
   EXPECT_EQ(combo->ShownText(), QStringLiteral("Mo"));
+}
+
+// The closed field joins the checked names; however many are ticked, the layout gives
+// it room for the whole text, and the week's days are joined by their short names.
+TEST(CheckComboBoxTest, ClosedFieldIsWideEnoughForTheJoinedNames) {
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  auto* weeks = new TCheckComboBox(&window);
+  for (const char* week : {"Erste", "Zweite", "Dritte", "Vierte", "Letzte"})
+    weeks->AddChecked(QString::fromLatin1(week), false);
+  auto* days = new TCheckComboBox(&window);
+  days->AddWeekDays(QLocale(QLocale::German));
+  row->addWidget(weeks);
+  row->addWidget(days);
+  row->addStretch(1);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const auto textRoom = [](TCheckComboBox& combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = false;
+    return combo.style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo)
+        .width();
+  };
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    weeks->SetChecked(i, true);
+    days->SetChecked(i, true);
+    QApplication::processEvents();
+    for (TCheckComboBox* combo : {weeks, days}) {
+      const QString shown = QLatin1Char(' ') + combo->ShownText();
+      EXPECT_GE(textRoom(*combo), combo->fontMetrics().horizontalAdvance(shown))
+          << shown.toStdString();
+    }
+  }
+  const QLocale german(QLocale::German);
+  QStringList shortDays;
+  for (int d = 1; d <= 5; ++d) shortDays << german.dayName(d, QLocale::ShortFormat);
+  EXPECT_EQ(days->ShownText(), shortDays.join(QLatin1Char(',')));
+  EXPECT_EQ(days->GetLongString(0), QStringLiteral("Montag"));
 }
 
 TEST(CheckGroupBoxTest, CheckBoxEnablesTheGroupAndOnlyAClickSignals) {

@@ -45,9 +45,6 @@ TSelectSchedTaskDialog::TSelectSchedTaskDialog(QWidget* parent) : TKvDialog(pare
   m_list->setObjectName(QStringLiteral("lvTasks"));
   m_list->setRootIsDecorated(false);
   m_list->setHeaderLabels({Tr("Name"), Tr("Status"), Tr("Last run time"), Tr("Next run time")});
-  m_list->setColumnWidth(0, 200);
-  m_list->setColumnWidth(1, 80);
-  m_list->setColumnWidth(2, 150);
   m_list->setSortingEnabled(true);
   m_list->sortByColumn(0, Qt::AscendingOrder);
   connect(m_list, &QTreeWidget::itemSelectionChanged, this,
@@ -127,6 +124,10 @@ int TSelectSchedTaskDialog::FillTaskList(bool refresh) {
     if (i == remembered || !select) select = item;
   }
   if (select) m_list->setCurrentItem(select);
+  // Each column as wide as its heading and its widest value (a translated status or
+  // "not yet run" is longer than any fixed width guessed for it); the last one takes
+  // the rest of the row.
+  for (int c = 0; c + 1 < m_list->columnCount(); ++c) m_list->resizeColumnToContents(c);
   return m_list->topLevelItemCount();
 }
 

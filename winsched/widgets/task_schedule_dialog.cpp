@@ -35,6 +35,7 @@
 #include "ui/widgets/check_combo_box.h"
 #include "ui/widgets/error_action_dialog.h"
 #include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/page_height.h"
 #include "ui/widgets/shell_dir_dialog.h"
 #include "ui/widgets/tab_leaves_field.h"
 #include "ui/widgets/text_dialogs.h"
@@ -95,6 +96,13 @@ QComboBox* Combo(QWidget* parent, const char* name, std::initializer_list<const 
   return combo;
 }
 
+QHBoxLayout* ChoiceRow(std::initializer_list<QWidget*> choices) {
+  auto* row = new QHBoxLayout;
+  for (QWidget* choice : choices) row->addWidget(choice);
+  row->addStretch(1);
+  return row;
+}
+
 }  // namespace
 
 TTaskScheduleDialog::TTaskScheduleDialog(QWidget* parent) : TKvDialog(parent) {
@@ -113,6 +121,8 @@ TTaskScheduleDialog::TTaskScheduleDialog(QWidget* parent) : TKvDialog(parent) {
   m_pages->addWidget(BuildProgramPage());
   m_pages->addWidget(BuildSchedulePage());
   layout->addWidget(m_pages, 1);
+  FitHeightToPage(*m_pages);
+  FitHeightToPage(*m_steps);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   m_cancel = ResultButton(this, Tr("&Cancel"), "btnCancel", false, mrCancel);
@@ -412,12 +422,13 @@ QWidget* TTaskScheduleDialog::BuildMonthlyPage() {
   for (const char* w : {"First", "Second", "Third", "Fourth", "Last"})
     m_monthStart->AddChecked(Tr(w), false);
   m_monthWeekdays = Named(new TCheckComboBox(page), "ccWeekdays");
-  for (int d = 1; d <= 7; ++d) m_monthWeekdays->AddChecked(LongDayName(d, QLocale()), false);
+  m_monthWeekdays->AddWeekDays(QLocale());
+  // The choices widen with the names ticked in them: rows of their own keep the date
+  // and time pickers above at their width.
   grid->addWidget(m_byDays, 2, 0);
-  grid->addWidget(m_monthDays, 2, 1, 1, 2);
+  grid->addLayout(ChoiceRow({m_monthDays}), 2, 1, 1, 3);
   grid->addWidget(m_byWeekday, 3, 0);
-  grid->addWidget(m_monthStart, 3, 1);
-  grid->addWidget(m_monthWeekdays, 3, 2);
+  grid->addLayout(ChoiceRow({m_monthStart, m_monthWeekdays}), 3, 1, 1, 3);
   const auto enableWays = [this] {
     m_monthDays->setEnabled(m_byDays->isChecked());
     m_monthStart->setEnabled(!m_byDays->isChecked());

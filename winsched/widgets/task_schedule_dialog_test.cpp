@@ -15,12 +15,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -362,6 +364,30 @@ TEST_F(TaskScheduleDialogTest, SelectionShortensLongDetailsToTheirFields) {
   QCoreApplication::processEvents();
   EXPECT_EQ(application->text(), program);
   EXPECT_TRUE(application->toolTip().isEmpty());
+}
+
+// The list's columns fit their headings and values: a long task name and the never-run
+// task's last-run text are shown whole, not cut to a fixed width.
+TEST_F(TaskScheduleDialogTest, SelectionColumnsFitTheirTexts) {
+  TWinTask task(std::make_shared<TDefinitionData>());
+  task.NewAction(TWinTaskActionType::taExec).SetPath(QStringLiteral("/usr/bin/korvane"));
+  task.NewTrigger(TWinTaskTriggerType::ttDaily);
+  const QString name = QStringLiteral("Backup-") + QString(40, u'W');
+  store.RegisterTask(QStringLiteral("\\"), name, task.XmlText(), TLogonType::ltToken, {}, {});
+  TSelectSchedTaskDialog select;
+  ASSERT_EQ(select.prepare(QStringLiteral("Backup"), scheduler, QStringLiteral("korvane")), 1);
+  select.show();
+  QCoreApplication::processEvents();
+  auto* list = Find<QTreeWidget>(select, "lvTasks");
+  const QTreeWidgetItem* item = list->topLevelItem(0);
+  for (int c = 0; c + 1 < list->columnCount(); ++c) {
+    SCOPED_TRACE(c);
+    const int text =
+        list->fontMetrics().horizontalAdvance(item->text(c)) +
+        (item->icon(c).isNull() ? 0 : list->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    EXPECT_GE(list->columnWidth(c), text);
+    EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c));
+  }
 }
 
 // F1 in the selection of scheduled tasks opens its part of the scheduling page of the help.

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <memory>
 
+#include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
 #include "ui/widgets/error_action_dialog.h"
 #include "ui/window_placement.h"
@@ -100,7 +101,7 @@ void RegisterWinschedGallery(TGallery& gallery) {
   });
   gallery.add(folder, QStringLiteral("error-actions"), [] {
     auto dialog = std::make_unique<TErrorActionDialog>();
-    dialog->prepare(DefaultPos, QStringLiteral("Shutdown"), 0x15);
+    dialog->prepare(DefaultPos, Tr("Shutdown"), 0x15);
     return dialog;
   });
 }
