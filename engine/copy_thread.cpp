@@ -113,7 +113,7 @@ TCopyThread::TCopyThread(const QString& sourceName, const QString& destName, std
       DestNameXL(destName),
       m_name(NamePart(sourceName)),
       m_disk(disk ? *disk : RealFileSystem()),
-      m_buffer(static_cast<qsizetype>(std::max<std::uint32_t>(bufSize, 1)), Qt::Uninitialized) {}
+      m_bufSize(static_cast<qsizetype>(std::max<std::uint32_t>(bufSize, 1))) {}
 
 TCopyThread::~TCopyThread() {
   m_userBreak = true;
@@ -152,7 +152,7 @@ void TCopyThread::SetOnProgress(TFileProgressEvent onProgress) {
 bool TCopyThread::StartOrRunHere(qint64 sourceSize) {
   // The disk is asked only about a file small enough to be copied here at all.
   const bool small =
-      sourceSize >= 0 && sourceSize <= std::min<qint64>(m_buffer.size(), kInPlaceCopyLimit);
+      sourceSize >= 0 && sourceSize <= std::min<qint64>(m_bufSize, kInPlaceCopyLimit);
   return StartOrRunHere(
       sourceSize,
       small && !m_disk.MayStall(SourceNameXL) &&
@@ -162,7 +162,7 @@ bool TCopyThread::StartOrRunHere(qint64 sourceSize) {
 
 bool TCopyThread::StartOrRunHere(qint64 sourceSize, bool cannotStall) {
   const bool fits = cannotStall && sourceSize >= 0 &&
-                    sourceSize <= std::min<qint64>(m_buffer.size(), kInPlaceCopyLimit);
+                    sourceSize <= std::min<qint64>(m_bufSize, kInPlaceCopyLimit);
   m_destCannotStall = cannotStall;
   if (fits) return RunHere();
   Start();
@@ -457,6 +457,7 @@ std::uint32_t TCopyThread::CopyData(QIODevice& source, QIODevice* dest, bool spe
             crc32_z(m_worker.m_crc, reinterpret_cast<const Bytef*>(data), size_t(count));
     }
     bool Cancelled() override { return m_worker.IsCancelled(); }
+    char* ChunkBuffer() override { return m_worker.Buffer().data(); }
 
     std::uint32_t Result(TCopyLoopEnd end) const {
       switch (end) {
@@ -489,7 +490,7 @@ std::uint32_t TCopyThread::CopyData(QIODevice& source, QIODevice* dest, bool spe
     std::uint32_t m_writeCode = 0;
   };
   TWorkerEnds ends(*this, source, dest, speedLimit);
-  return ends.Result(RunCopyLoop(ends, m_buffer.data(), m_buffer.size(), length));
+  return ends.Result(RunCopyLoop(ends, nullptr, m_bufSize, length));
 }
 
 std::uint32_t TCopyThread::CompareStreams(QIODevice& first, QIODevice& second, bool speedLimit) {
@@ -499,14 +500,15 @@ std::uint32_t TCopyThread::CompareStreams(QIODevice& first, QIODevice& second, b
   // Streams fresh from their opens are at their start already.
   if (first.pos() != 0) first.seek(0);
   if (second.pos() != 0) second.seek(0);
-  QByteArray other(std::min<qint64>(m_buffer.size(), size), Qt::Uninitialized);
+  QByteArray& buffer = Buffer();
+  QByteArray other(std::min<qint64>(buffer.size(), size), Qt::Uninitialized);
   std::uint32_t code = 0;
   qint64 left = size;
   qint64 done = 0;
   while (left > 0 && code == 0) {
     WaitIfPaused();
-    const qint64 n = std::min<qint64>(m_buffer.size(), left);
-    if (first.read(m_buffer.data(), n) != n) {
+    const qint64 n = std::min<qint64>(buffer.size(), left);
+    if (first.read(buffer.data(), n) != n) {
       m_sysError = LastStreamError(first);
       return kCopyReadFailed;
     }
@@ -518,7 +520,7 @@ std::uint32_t TCopyThread::CompareStreams(QIODevice& first, QIODevice& second, b
     }
     if (IsCancelled()) code = kCopyTerminated;
     left -= n;
-    if (code == 0 && std::memcmp(m_buffer.constData(), other.constData(), size_t(n)) != 0)
+    if (code == 0 && std::memcmp(buffer.constData(), other.constData(), size_t(n)) != 0)
       code = kCopyDifferent;
   }
   return code;
@@ -549,10 +551,11 @@ std::uint32_t TCopyThread::CompressData(QIODevice& source, QIODevice& dest, bool
     stream->SetSeal(seal);
   }
   const std::uint32_t crcBefore = m_crc;
+  QByteArray& buffer = Buffer();
   qint64 got = 0;
   do {
     WaitIfPaused();
-    got = source.read(m_buffer.data(), m_buffer.size());
+    got = source.read(buffer.data(), buffer.size());
     if (got < 0) {
       m_sysError = LastStreamError(source);
       return kCopyReadFailed;
@@ -561,16 +564,16 @@ std::uint32_t TCopyThread::CompressData(QIODevice& source, QIODevice& dest, bool
     DoProgress(TFileAction::acCompress, speedLimit, UTotal);
     try {
       if (blocks) {
-        blocks->Write(m_buffer.constData(), got);
+        blocks->Write(buffer.constData(), got);
       } else {
-        m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
-        stream->Write(m_buffer.constData(), got);
+        m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(buffer.constData()), size_t(got));
+        stream->Write(buffer.constData(), got);
       }
     } catch (const EStreamError& e) {
       code = writeFailure(e);
     }
     if (IsCancelled()) code = kCopyTerminated;
-  } while (got == m_buffer.size() && code == 0);
+  } while (got == buffer.size() && code == 0);
   if (code == 0) {
     try {
       if (blocks) {
@@ -631,6 +634,7 @@ std::uint32_t TCopyThread::DeflateWhole(QByteArray& input, QByteArray& out, bool
 std::uint32_t TCopyThread::UncompressData(QIODevice& source, QIODevice* dest, bool speedLimit,
                                           qint64 length) {
   TZDecompressionStream z(source, length, -15);
+  QByteArray& buffer = Buffer();
   std::uint32_t code = 0;
   qint64 done = 0;
   qint64 got = 0;
@@ -639,19 +643,19 @@ std::uint32_t TCopyThread::UncompressData(QIODevice& source, QIODevice* dest, bo
     WaitIfPaused();
     // With a limit, ask for one byte beyond it at most: data that do not end there are
     // refused before they fill memory or disk.
-    want = m_inflateLimit < 0 ? m_buffer.size()
-                              : std::min<qint64>(m_buffer.size(), m_inflateLimit - done + 1);
+    want = m_inflateLimit < 0 ? buffer.size()
+                              : std::min<qint64>(buffer.size(), m_inflateLimit - done + 1);
     try {
-      got = z.Read(m_buffer.data(), want);
+      got = z.Read(buffer.data(), want);
     } catch (const EStreamError& e) {
       m_sysErrMsg = e.Message();
       return kCopyReadFailed;
     }
     if (m_inflateLimit >= 0 && done + got > m_inflateLimit) return kCopyReadFailed;
-    m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
+    m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(buffer.constData()), size_t(got));
     done += got;
     DoProgress(TFileAction::acUnCompress, speedLimit, done);
-    code = WriteChecked(dest, m_buffer.constData(), got);
+    code = WriteChecked(dest, buffer.constData(), got);
     UTotal += got;
     if (IsCancelled()) code = kCopyTerminated;
   } while (got == want && code == 0);

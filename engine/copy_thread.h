@@ -405,6 +405,13 @@ class TCopyThread : public TWorkerThread {
   std::optional<std::uint32_t> m_ownerTimesResult;  // OwnerTimesResult()
   std::atomic<bool> m_userBreak{false};
 
+  // The transfer buffer, made on first use: a copy the kernel makes between two files
+  // (most small files) reads nothing through it.
+  QByteArray& Buffer() {
+    if (m_buffer.isEmpty()) m_buffer = QByteArray(m_bufSize, Qt::Uninitialized);
+    return m_buffer;
+  }
+  qsizetype m_bufSize;
   QByteArray m_buffer;
   std::mutex m_streamMutex;  // stream pointers against AbortStreams()
   std::unique_ptr<QIODevice> m_source;

@@ -41,10 +41,11 @@ std::uint32_t TEncCopyFormat::Write(TCopyThread& w, const QString& /*storedName*
                      message);
   if (code != 0) w.SetMessage(message);
   if (code == 0 && !w.m_crypting->WriteHeader(dest)) code = kEncryptionFailed;
-  qint64 got = w.m_buffer.size();
-  while (code == 0 && got == w.m_buffer.size()) {
+  QByteArray& buffer = w.Buffer();
+  qint64 got = buffer.size();
+  while (code == 0 && got == buffer.size()) {
     w.WaitIfPaused();
-    got = source.read(w.m_buffer.data(), w.m_buffer.size());
+    got = source.read(buffer.data(), buffer.size());
     if (got < 0) {
       w.m_sysError = LastStreamError(source);
       code = kCopyReadFailed;
@@ -52,8 +53,8 @@ std::uint32_t TEncCopyFormat::Write(TCopyThread& w, const QString& /*storedName*
     }
     w.UTotal += got;
     w.DoProgress(TFileAction::acEncrypt, true, w.UTotal);
-    w.m_crypting->EncryptBlock(w.m_buffer.data(), got);
-    code = w.WriteChecked(&dest, w.m_buffer.constData(), got);
+    w.m_crypting->EncryptBlock(buffer.data(), got);
+    code = w.WriteChecked(&dest, buffer.constData(), got);
     if (code == kCopyWriteFailed) code = kEncryptionFailed;
     if (w.IsCancelled()) code = kCopyTerminated;
   }

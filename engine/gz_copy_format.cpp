@@ -81,7 +81,7 @@ std::uint32_t TGzCopyFormat::Write(TCopyThread& w, const QString& storedName) {
     QByteArray body;
     QByteArray& deflated = w.m_crypting ? body : file;
     const qsizetype bodyStart = deflated.size();
-    if (const std::uint32_t rc = w.DeflateWhole(w.m_buffer, deflated, !w.m_crypting)) return rc;
+    if (const std::uint32_t rc = w.DeflateWhole(w.Buffer(), deflated, !w.m_crypting)) return rc;
     if (!w.m_crypting) {
       w.CTotal = file.size() - bodyStart;
       CompleteGzFile(file, w.m_crc, w.UTotal, w.CTotal);
@@ -110,7 +110,7 @@ std::uint32_t TGzCopyFormat::Write(TCopyThread& w, const QString& storedName) {
     return rc != 0 ? rc : end(bodyStart);
   };
 
-  code = w.SourceFileData.FileSize < WholeFileLimit(w.m_buffer) ? writeWhole() : writeStreamed();
+  code = w.SourceFileData.FileSize < WholeFileLimit(w.Buffer()) ? writeWhole() : writeStreamed();
   if (!message.isEmpty()) w.SetMessage(message);
   if (code != 0) {
     w.ReleaseStreams();
@@ -122,7 +122,7 @@ std::uint32_t TGzCopyFormat::Write(TCopyThread& w, const QString& storedName) {
 std::uint32_t TGzCopyFormat::Verify(TCopyThread& w) {
   std::uint32_t code = w.OpenForVerify(w.DestNameXL);
   if (code != 0) return code;
-  const auto memory = InMemory(*w.Dest(), WholeFileLimit(w.m_buffer));
+  const auto memory = InMemory(*w.Dest(), WholeFileLimit(w.Buffer()));
   QIODevice& written = memory ? *memory : *w.Dest();
   const std::uint32_t expected = w.m_crc;
   QString name;
@@ -152,7 +152,7 @@ std::uint32_t TGzCopyFormat::Restore(TCopyThread& w) {
     w.ReleaseStreams();
     return code;
   }
-  const auto memory = InMemory(*w.Source(), WholeFileLimit(w.m_buffer));
+  const auto memory = InMemory(*w.Source(), WholeFileLimit(w.Buffer()));
   QIODevice& gz = memory ? *memory : *w.Source();
   QIODevice& dest = *w.Dest();
   QString name;
@@ -210,7 +210,7 @@ std::uint32_t TGzCopyFormat::Restore(TCopyThread& w) {
 }
 
 std::uint32_t TGzCopyFormat::Compare(TCopyThread& w, QIODevice& original, QIODevice& backup) {
-  const auto memory = InMemory(backup, WholeFileLimit(w.m_buffer));
+  const auto memory = InMemory(backup, WholeFileLimit(w.Buffer()));
   QIODevice& stored = memory ? *memory : backup;
   QString name, message;
   std::uint32_t time = 0;

@@ -14,6 +14,8 @@ void TPauseEvent::Reset() {
 }
 
 void TPauseEvent::Wait() const {
+  // Asked before every buffer of every copy, nearly always while not paused: no lock then.
+  if (m_set.load(std::memory_order_acquire)) return;
   std::unique_lock lock(m_mutex);
-  m_changed.wait(lock, [this] { return m_set; });
+  m_changed.wait(lock, [this] { return m_set.load(std::memory_order_relaxed); });
 }

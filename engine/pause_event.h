@@ -2,6 +2,7 @@
 // A manual-reset event: the pause switch of a worker. While it is reset, every
 // Wait() blocks; Set() lets all waiters go on. It starts set (not paused).
 // All members may be called from any thread.
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -19,5 +20,6 @@ class TPauseEvent final {
  private:
   mutable std::mutex m_mutex;
   mutable std::condition_variable m_changed;
-  bool m_set = true;
+  // Changed under m_mutex; read without it where a set event needs no wait.
+  std::atomic<bool> m_set{true};
 };

@@ -23,13 +23,14 @@ std::uint32_t TPlainCopyFormat::Verify(TCopyThread& w) {
   std::uint32_t code = w.OpenForVerify(w.DestNameXL);
   if (code != 0) return code;
   QIODevice& written = *w.Dest();
+  QByteArray& buffer = w.Buffer();
   w.DoProgress(TFileAction::acVerify, false, -w.UTotal);
   std::uint32_t crc = 0;
   qint64 done = 0;
   qint64 got = 0;
   do {
     w.WaitIfPaused();
-    got = written.read(w.m_buffer.data(), w.m_buffer.size());
+    got = written.read(buffer.data(), buffer.size());
     if (got < 0) {
       w.m_sysError = LastStreamError(written);
       code = kCopyVerifyFailed;
@@ -37,9 +38,9 @@ std::uint32_t TPlainCopyFormat::Verify(TCopyThread& w) {
     }
     done += got;
     w.DoProgress(TFileAction::acVerify, true, done);
-    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(w.m_buffer.constData()), size_t(got));
+    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(buffer.constData()), size_t(got));
     if (w.IsCancelled()) code = kCopyTerminated;
-  } while (got == w.m_buffer.size() && code == 0);
+  } while (got == buffer.size() && code == 0);
   if (code == 0 && crc != w.m_crc) code = kCopyVerifyFailed;
   w.ReleaseStreams();
   return code;

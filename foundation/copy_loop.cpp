@@ -23,6 +23,7 @@ TCopyLoopEnd RunCopyLoop(ICopyLoopEnds& ends, char* buffer, std::int64_t bufferS
       if (copied == 0) return openLength ? TCopyLoopEnd::kComplete : TCopyLoopEnd::kShortSource;
       if (copied != ICopyLoopEnds::kNoKernelCopy) return TCopyLoopEnd::kKernelFailed;
       inKernel = false;
+      if (!buffer) buffer = ends.ChunkBuffer();
     }
     std::int64_t got = 0;
     if (!ends.ReadChunk(buffer, n, got)) return TCopyLoopEnd::kReadFailed;

@@ -41,12 +41,15 @@ class ICopyLoopEnds {
   virtual void Arrived(const char* /*data*/, std::int64_t /*count*/) {}
   // After each buffer: true ends the copy as cancelled.
   virtual bool Cancelled() { return false; }
+  // The buffer of a loop that was given none, asked for once, when the copy first goes
+  // through a buffer: ends that mostly copy in the kernel make it only then.
+  virtual char* ChunkBuffer() { return nullptr; }
 };
 
 // Copies length bytes (a negative length: up to the end of the source) in pieces of
-// at most bufferSize bytes through buffer. With an open length a short read is only a
-// short delivery and a read of nothing is the end; with a length, a read of fewer
-// bytes than asked for is kShortSource. A cancel wins over a write failure of the
-// same buffer.
+// at most bufferSize bytes through buffer (nullptr: the ends' ChunkBuffer). With an
+// open length a short read is only a short delivery and a read of nothing is the end;
+// with a length, a read of fewer bytes than asked for is kShortSource. A cancel wins
+// over a write failure of the same buffer.
 TCopyLoopEnd RunCopyLoop(ICopyLoopEnds& ends, char* buffer, std::int64_t bufferSize,
                          std::int64_t length);

@@ -100,6 +100,41 @@ TEST(CopyLoop, EndsWhereTheSourceAndTheEndsSay) {
   }
 }
 
+TEST(CopyLoop, ALoopWithoutBufferAsksTheEndsForOneOnlyWhenItLeavesTheKernel) {
+  // b: the ends were asked for the buffer.
+  struct TLateBuffer final : ICopyLoopEnds {
+    TScriptedEnds inner;
+    char buffer[4] = {};
+    bool ReadChunk(char* b, std::int64_t count, std::int64_t& got) override {
+      EXPECT_EQ(b, buffer);
+      return inner.ReadChunk(b, count, got);
+    }
+    bool WriteChunk(const char* b, std::int64_t count) override {
+      return inner.WriteChunk(b, count);
+    }
+    std::int64_t CopyInKernel(std::int64_t count) override { return inner.CopyInKernel(count); }
+    char* ChunkBuffer() override {
+      inner.log += 'b';
+      return buffer;
+    }
+  };
+  const struct {
+    int kernelCopies;
+    const char* log;
+  } cases[] = {{9, "kk"}, {1, "kkbr"}, {-1, "brr"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    TLateBuffer ends;
+    ends.inner.source = "abcde";
+    ends.inner.kernelCopies = c.kernelCopies;
+    EXPECT_EQ(RunCopyLoop(ends, nullptr, 4, 5), TCopyLoopEnd::kComplete);
+    EXPECT_EQ(ends.inner.written, "abcde");
+    std::string log = ends.inner.log;
+    std::erase(log, 'w');
+    EXPECT_EQ(log, c.log);
+  }
+}
+
 TEST(CopyLoop, AKernelCopyThatFailsOrFindsNoDataEndsTheLoop) {
   struct TKernelOnly final : ICopyLoopEnds {
     std::int64_t answer;
