@@ -14,9 +14,9 @@
 TCopyForecast::TCopyForecast(TBackupTask& task)
     : m_task(task), m_readsCopies(!task.BuFtp && !task.IsZipLayout()) {
   if (!m_readsCopies) return;
-  m_base =
-      ResolveVolumePathStr(RunDestinationText(task, task.BackupModeIndex(), TNameContext{}), false);
-  m_task.TargetType = GetFileSystemType(m_base);
+  m_base = ResolveVolumePathStr(RunDestinationText(task, task.BackupModeIndex(), TNameContext{}),
+                                false, m_volumes);
+  m_task.TargetType = GetFileSystemType(m_base, m_volumes);
 }
 
 QString TCopyForecast::EntryDest(const TExtensionList& entry) {
@@ -26,13 +26,12 @@ QString TCopyForecast::EntryDest(const TExtensionList& entry) {
   if (!entry.VName.isEmpty() && !m_task.NoVolCheck) {
     TExtensionList located(entry);
     TQuietRunUi quiet;
-    if (LocateSourceVolume(located, false, quiet, DefaultVolumeSystem(), mountPoint) != 0)
-      return QString();
+    if (LocateSourceVolume(located, false, quiet, m_volumes, mountPoint) != 0) return QString();
     resolved = AddPathDelimiter(located.SPath);
   }
   QString relPath, root;
   SourceDestParts(m_task, entry, resolved, mountPoint, relPath, root);
-  m_task.SourceType = GetFileSystemType(resolved);
+  m_task.SourceType = GetFileSystemType(resolved, m_volumes);
   m_task.DstIgnore =
       copy_decision::DstIgnoreFor(m_task.DstIgnore, m_task.SourceType, m_task.TargetType);
   return EntryDestFolder(m_task, m_base, relPath, root);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "foundation/file_info.h"
+#include "platform/volume_snapshot.h"
 #include "task/backup_task.h"
 #include "task/source_scan.h"
 
@@ -32,6 +33,8 @@ class TCopyForecast final : public ICopyForecast {
   QString EntryDest(const TExtensionList& entry);
 
   TBackupTask& m_task;
+  // The volumes of the entries' folders, the mount table read once for all of them.
+  TVolumeSnapshot m_volumes{DefaultVolumeSystem()};
   bool m_readsCopies;  // separate files on a local or mounted destination
   QString m_base;
   const TExtensionList* m_entry = nullptr;
