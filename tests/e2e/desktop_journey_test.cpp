@@ -99,9 +99,10 @@ class DesktopJourney : public KorvaneDesktop {
     return QString();
   }
   // A visible window of p that is not one of known (a menu that opened); empty when
-  // none shows in time.
-  QString AwaitOther(QProcess& p, const QStringList& known) const {
-    for (const QDeadlineTimer deadline(kWindowWait);
+  // none shows within wait.
+  QString AwaitOther(QProcess& p, const QStringList& known,
+                     std::chrono::milliseconds wait = kWindowWait) const {
+    for (const QDeadlineTimer deadline(wait);
          p.state() == QProcess::Running && !deadline.hasExpired();) {
       for (const QString& id : Windows(p))
         if (!known.contains(id)) return id;
@@ -665,18 +666,20 @@ class DesktopJourney : public KorvaneDesktop {
     return code;
   }
   // The dialog of a new task of the tools page's sub-page of key, opened by its "New"
-  // in the main window panel: the dialog's window, whose title ends in caption. A key that
-  // came before the sub-page could take it is pressed again: when another sub-page's
-  // dialog opened (it is closed first), and when none opened after a while, as when the
-  // keys came before the tools page, which its letter shows only a moment later. The
-  // dialog is modal: keys pressed again while it was still coming are not taken.
+  // in the main window panel: the dialog's window, whose title ends in caption. The tools
+  // page's letter shows the page only a moment later, and keys that come before it are
+  // taken by the task list's page, whose "New" opens the backup wizard. Whatever other
+  // window opens (that wizard, another sub-page's dialog) is closed and the keys are
+  // pressed again, as they are when none opened after a while. The windows are modal:
+  // keys pressed again while one was still coming are not taken.
   QString NewToolTask(QProcess& korvane, const QString& panel, const QString& key,
                       const QString& caption) {
     for (int tries = 0; tries < 10 && korvane.state() == QProcess::Running; ++tries) {
+      const QStringList shown = Windows(korvane) << panel;
       Press(korvane, panel, {key, "alt+n"});
-      const QString dialog = Await(korvane, "^Korvane - ", {panel}, std::chrono::seconds(30));
+      const QString dialog = AwaitOther(korvane, shown, std::chrono::seconds(30));
       if (dialog.isEmpty()) continue;
-      if (Title(dialog).endsWith(caption)) return dialog;
+      if (Title(dialog).startsWith("Korvane - ") && Title(dialog).endsWith(caption)) return dialog;
       EXPECT_TRUE(Dismiss(korvane, dialog, "Escape"));
     }
     return QString();
