@@ -12,13 +12,16 @@
 #include <signal.h>
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <chrono>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/testing/python_runner.h"
@@ -75,10 +78,17 @@ class DesktopJourney : public KorvaneDesktop {
     return XdoTool(m_display, {"search", "--onlyvisible", "--pid", QString::number(p.processId())})
         .split('\n', Qt::SkipEmptyParts);
   }
+  // How long a window is waited for: the waits are bounded by time, not by a number of
+  // looks, since each look (an xdotool) takes long on a full machine; a window that
+  // comes only after a long job (a restore) is given longer.
+  static constexpr std::chrono::minutes kWindowWait{5};
+  static constexpr std::chrono::minutes kJobWait{15};
   // The first visible window of p whose title matches pattern and that is not one of
-  // known; empty when p ends first or none shows within two minutes.
-  QString Await(QProcess& p, const QString& pattern, const QStringList& known = {}) const {
-    for (int round = 0; round < 1200 && p.state() == QProcess::Running; ++round) {
+  // known; empty when p ends first or none shows within wait.
+  QString Await(QProcess& p, const QString& pattern, const QStringList& known = {},
+                std::chrono::milliseconds wait = kWindowWait) const {
+    for (const QDeadlineTimer deadline(wait);
+         p.state() == QProcess::Running && !deadline.hasExpired();) {
       for (const QString& id :
            XdoTool(m_display, {"search", "--all", "--onlyvisible", "--pid",
                                QString::number(p.processId()), "--name", pattern})
@@ -89,18 +99,21 @@ class DesktopJourney : public KorvaneDesktop {
     return QString();
   }
   // A visible window of p that is not one of known (a menu that opened); empty when
-  // none shows within two minutes.
-  QString AwaitOther(QProcess& p, const QStringList& known) const {
-    for (int round = 0; round < 1200 && p.state() == QProcess::Running; ++round) {
+  // none shows within wait.
+  QString AwaitOther(QProcess& p, const QStringList& known,
+                     std::chrono::milliseconds wait = kWindowWait) const {
+    for (const QDeadlineTimer deadline(wait);
+         p.state() == QProcess::Running && !deadline.hasExpired();) {
       for (const QString& id : Windows(p))
         if (!known.contains(id)) return id;
       p.waitForFinished(100);
     }
     return QString();
   }
-  // Waits until window of p is gone; false when it is still there after two minutes.
+  // Waits until window of p is gone; false when it is still there in the end.
   bool AwaitGone(QProcess& p, const QString& window) const {
-    for (int round = 0; round < 1200 && p.state() == QProcess::Running; ++round) {
+    for (const QDeadlineTimer deadline(kWindowWait);
+         p.state() == QProcess::Running && !deadline.hasExpired();) {
       if (!Windows(p).contains(window)) return true;
       p.waitForFinished(100);
     }
@@ -110,28 +123,54 @@ class DesktopJourney : public KorvaneDesktop {
     return XdoTool(m_display, {"getwindowname", window});
   }
 
+  // True when X reports window as the active window and as the one with the keyboard
+  // focus.
+  bool HasFocus(const QString& window) const {
+    return XdoTool(m_display, {"getactivewindow"}) == window &&
+           XdoTool(m_display, {"getwindowfocus"}) == window;
+  }
   // Makes window the active one through the window manager, as a click on it would,
   // and waits until it has the keyboard focus: keys typed from then on reach it, since
-  // the program learns of the focus before it reads them. False when the window is gone
-  // or does not get the focus.
+  // the program learns of the focus before it reads them. A program slowed down by a
+  // full machine takes the focus it is offered late, so the wait is bounded by time, not
+  // by a number of tries, and the offer is renewed now and then in case it came before
+  // the window manager had the window. False when the window is gone (missing from two
+  // listings in a row: one listing may come back empty from a starved xdotool) or still
+  // lacks the focus after three minutes.
   bool Activate(QProcess& p, const QString& window) const {
-    for (int tries = 0; tries < 200 && p.state() == QProcess::Running; ++tries) {
-      if (!Windows(p).contains(window)) return false;
-      if (XdoTool(m_display, {"getactivewindow"}) == window &&
-          XdoTool(m_display, {"getwindowfocus"}) == window)
-        return true;
-      XdoTool(m_display, {"windowactivate", window});
-      p.waitForFinished(50);
+    const QDeadlineTimer deadline(std::chrono::minutes(3));
+    QDeadlineTimer offer;  // expired: the first offer is made at once
+    for (int missing = 0; p.state() == QProcess::Running && !deadline.hasExpired();) {
+      if (HasFocus(window)) return true;
+      missing = Windows(p).contains(window) ? 0 : missing + 1;
+      if (missing == 2) return false;
+      if (offer.hasExpired()) {
+        XdoTool(m_display, {"windowactivate", window});
+        offer.setRemainingTime(std::chrono::milliseconds(500));
+      }
+      p.waitForFinished(50);  // returns early when the program ends
     }
     return false;
   }
-  // Activates window and presses each key in it.
-  void Press(QProcess& p, const QString& window, const QStringList& keys) const {
+  // What X reports of the desktop of p: the active and the focused window and the shown
+  // windows of p with their titles, to tell why a window did not do as expected.
+  std::string DesktopState(QProcess& p) const {
+    QStringList shown;
+    for (const QString& id : Windows(p)) shown << id + " \"" + Title(id) + "\"";
+    return ("active " + XdoTool(m_display, {"getactivewindow"}) + ", focus " +
+            XdoTool(m_display, {"getwindowfocus"}) + ", shown " + shown.join(", "))
+        .toStdString();
+  }
+  // Activates window and presses each key in it; false (a failure) when it cannot be
+  // activated.
+  bool Press(QProcess& p, const QString& window, const QStringList& keys) const {
     if (!Activate(p, window)) {
-      ADD_FAILURE() << "window " << Title(window).toStdString() << " cannot be activated";
-      return;
+      ADD_FAILURE() << "window " << Title(window).toStdString() << " " << window.toStdString()
+                    << " cannot be activated; " << DesktopState(p);
+      return false;
     }
     for (const QString& key : keys) XdoTool(m_display, {"key", "--clearmodifiers", key});
+    return true;
   }
   // Presses key in window until the window closes; false when it stays. The key is pressed
   // again only after half a minute: a window that closes late on a busy machine must not
@@ -144,14 +183,16 @@ class DesktopJourney : public KorvaneDesktop {
     }
     const bool gone = !Windows(p).contains(window);
     if (!gone)
-      ADD_FAILURE() << Title(window).toStdString() << " " << window.toStdString()
-                    << " stays; active " << XdoTool(m_display, {"getactivewindow"}).toStdString()
-                    << ", focus " << XdoTool(m_display, {"getwindowfocus"}).toStdString()
-                    << ", shown " << Windows(p).join(' ').toStdString();
+      ADD_FAILURE() << Title(window).toStdString() << " " << window.toStdString() << " stays; "
+                    << DesktopState(p);
     return gone;
   }
-  void Type(const QString& text) const {
+  // Activates window and types text into it; false (a failure) when it cannot be
+  // activated.
+  bool Type(QProcess& p, const QString& window, const QString& text) const {
+    if (!Press(p, window, {})) return false;
     XdoTool(m_display, {"type", "--clearmodifiers", "--delay", "5", text});
+    return true;
   }
   // Types path into the folder field of the folder dialog of p (alt+d) and confirms it;
   // false when the dialog does not show or does not close.
@@ -159,7 +200,7 @@ class DesktopJourney : public KorvaneDesktop {
     const QString dialog = Await(p, title);
     if (dialog.isEmpty()) return false;
     Press(p, dialog, {"alt+d", "ctrl+a"});
-    Type(path);
+    Type(p, dialog, path);
     return Dismiss(p, dialog, "Return");
   }
 
@@ -208,7 +249,7 @@ class DesktopJourney : public KorvaneDesktop {
   // message that comes only after a search that finds nothing ends it.
   bool Listed(QProcess& p, const QString& preview, const QString& text, bool expected) {
     Press(p, preview, {"ctrl+a"});
-    Type(text);
+    Type(p, preview, text);
     Press(p, preview,
           expected ? QStringList{"Tab", "space", "Tab", "space"} : QStringList{"Tab", "space"});
     const QString none = Await(p, "^Information$", {preview});
@@ -222,8 +263,8 @@ class DesktopJourney : public KorvaneDesktop {
   int RunToItsEnd(QProcess& p, const QString& title, const QString& log, int before) {
     const QString progress = Await(p, title);
     EXPECT_FALSE(progress.isEmpty()) << p.readAllStandardError().data();
-    for (int round = 0; round < 1500 && RunsLogged(log) == before && p.state() == QProcess::Running;
-         ++round)
+    for (const QDeadlineTimer deadline(kJobWait);
+         RunsLogged(log) == before && p.state() == QProcess::Running && !deadline.hasExpired();)
       p.waitForFinished(200);
     EXPECT_GT(RunsLogged(log), before) << ReadFile(log).data();
     return CloseBy(p, progress, "Return");
@@ -256,7 +297,7 @@ class DesktopJourney : public KorvaneDesktop {
     const QString filter = Await(korvane, "^Filter for file extensions$", {editor});
     ASSERT_FALSE(filter.isEmpty());
     Press(korvane, filter, {"Right", "Right", "Tab", "ctrl+a"});
-    Type("TMP");
+    Type(korvane, filter, "TMP");
     Picture("03-type-filter");
     ASSERT_TRUE(Dismiss(korvane, filter, "Return"));
     // Its subfolder tree, read meanwhile (the widget before the choice "All except
@@ -452,9 +493,9 @@ class DesktopJourney : public KorvaneDesktop {
     Start(background, QStringLiteral(KORVANE_EXE), "anna", {"-auto"});
     EXPECT_FALSE(TrayIcon(background, m_display).isEmpty()) << "no icon in the notification area";
     Picture("04-waiting-in-tray");
-    for (int round = 0;
-         round < 1500 && RunsLogged(log) == runs && background.state() == QProcess::Running;
-         ++round)
+    for (const QDeadlineTimer deadline(kJobWait); RunsLogged(log) == runs &&
+                                                  background.state() == QProcess::Running &&
+                                                  !deadline.hasExpired();)
       background.waitForFinished(200);
     ASSERT_EQ(background.state(), QProcess::Running) << background.readAllStandardError().data();
     ::kill(static_cast<pid_t>(background.processId()), SIGTERM);
@@ -561,8 +602,9 @@ class DesktopJourney : public KorvaneDesktop {
   // result and its log; then the viewer is closed, and the window by its "Done".
   void FinishRun(QProcess& p, const QString& progress, const QString& picture) {
     QString viewer;
-    for (int round = 0; round < 600 && viewer.isEmpty() && p.state() == QProcess::Running;
-         ++round) {
+    const QDeadlineTimer deadline(kJobWait);
+    for (int round = 0;
+         viewer.isEmpty() && p.state() == QProcess::Running && !deadline.hasExpired(); ++round) {
       if (round % 5 == 0 && Windows(p).contains(progress)) Press(p, progress, {"alt+o"});
       p.waitForFinished(200);
       viewer = XdoTool(m_display, {"search", "--onlyvisible", "--name", "Show log file"});
@@ -624,15 +666,20 @@ class DesktopJourney : public KorvaneDesktop {
     return code;
   }
   // The dialog of a new task of the tools page's sub-page of key, opened by its "New"
-  // in the main window panel: the dialog's window, whose title ends in caption. A key that
-  // came before the sub-page could take it is pressed again (a dialog of another
-  // sub-page is closed first).
+  // in the main window panel: the dialog's window, whose title ends in caption. The tools
+  // page's letter shows the page only a moment later, and keys that come before it are
+  // taken by the task list's page, whose "New" opens the backup wizard. Whatever other
+  // window opens (that wizard, another sub-page's dialog) is closed and the keys are
+  // pressed again, as they are when none opened after a while. The windows are modal:
+  // keys pressed again while one was still coming are not taken.
   QString NewToolTask(QProcess& korvane, const QString& panel, const QString& key,
                       const QString& caption) {
     for (int tries = 0; tries < 10 && korvane.state() == QProcess::Running; ++tries) {
+      const QStringList shown = Windows(korvane) << panel;
       Press(korvane, panel, {key, "alt+n"});
-      const QString dialog = Await(korvane, "^Korvane - ", {panel});
-      if (dialog.isEmpty() || Title(dialog).endsWith(caption)) return dialog;
+      const QString dialog = AwaitOther(korvane, shown, std::chrono::seconds(30));
+      if (dialog.isEmpty()) continue;
+      if (Title(dialog).startsWith("Korvane - ") && Title(dialog).endsWith(caption)) return dialog;
       EXPECT_TRUE(Dismiss(korvane, dialog, "Escape"));
     }
     return QString();
@@ -643,7 +690,7 @@ class DesktopJourney : public KorvaneDesktop {
     const QString dialog = Await(p, title);
     if (dialog.isEmpty()) return false;
     Press(p, dialog, {"ctrl+a"});
-    Type(path);
+    Type(p, dialog, path);
     return Dismiss(p, dialog, "Return");
   }
   // The security-copy settings of dialog, a tool dialog of p, in the dialog titled title
@@ -709,11 +756,11 @@ class DesktopJourney : public KorvaneDesktop {
     // the letters typed into the field after "Selected directory"; the security copies
     // named as the letters task names them.
     Press(korvane, verify, {"alt+l", "Tab", "ctrl+a"});
-    Type(backup);
+    Type(korvane, verify, backup);
     // The choice's letter clicks it only a moment later (an animated click), and the
     // choice shows the field: Space clicks it at once, before Tab goes on to the field.
     Press(korvane, verify, {"alt+r", "space", "Tab", "ctrl+a"});
-    Type(letters);
+    Type(korvane, verify, letters);
     ASSERT_NO_FATAL_FAILURE(ImportSecurityCopies(korvane, verify,
                                                  "^Exclude security copies from verification$", {},
                                                  task, "06-verify-security-copies"));
@@ -746,7 +793,10 @@ class DesktopJourney : public KorvaneDesktop {
     // backups are named as the letters task names them.
     Press(korvane, cleanup, {"alt+l", "Tab", "Tab", "space"});
     ASSERT_TRUE(ChooseFolder(korvane, "^Select backup directory$", backup));
-    Press(korvane, cleanup, {"alt+b", "Tab", "Home"});
+    // The choice's letter clicks it only a moment later, and the click retitles the
+    // security-copy settings to the ones to delete: Space clicks it at once, so that a
+    // busy program does not open those settings before it has taken the click.
+    Press(korvane, cleanup, {"alt+b", "space", "Tab", "Home"});
     // Those are files: "Include" chosen in the second field, the kind of files.
     ASSERT_NO_FATAL_FAILURE(ImportSecurityCopies(korvane, cleanup, "^Delete security copies$",
                                                  {"Tab", "Down"}, task,
@@ -797,7 +847,7 @@ class DesktopJourney : public KorvaneDesktop {
   // Types text into the field of window that key (its label's accelerator) goes to.
   void Fill(QProcess& p, const QString& window, const QString& key, const QString& text) {
     Press(p, window, {key, "ctrl+a"});
-    Type(text);
+    Type(p, window, text);
   }
 
   // 7. A schedule of the letters made in kvplaner's window, whose first step a start of
@@ -926,10 +976,9 @@ TEST_F(DesktopJourney, ADayWithTheSuiteOnADesktop) {
   Press(korvane, wizard, {"alt+n"});
   const QString password = Await(korvane, "^File encryption$");
   ASSERT_FALSE(password.isEmpty());
-  ASSERT_TRUE(Activate(korvane, password));
-  Type(kPassword);
+  ASSERT_TRUE(Type(korvane, password, kPassword));
   Press(korvane, password, {"Tab"});
-  Type(kPassword);
+  Type(korvane, password, kPassword);
   Picture("01-wizard-password");
   ASSERT_TRUE(Dismiss(korvane, password, "Return"));
   // Started at every logon: the schedule's start mode two above "Daily at selected time".
@@ -940,8 +989,7 @@ TEST_F(DesktopJourney, ADayWithTheSuiteOnADesktop) {
   Press(korvane, wizard, {"alt+d"});
   const QString save = Await(korvane, "^Save current task$");
   ASSERT_FALSE(save.isEmpty());
-  ASSERT_TRUE(Activate(korvane, save));
-  Type("journey");
+  ASSERT_TRUE(Type(korvane, save, "journey"));
   ASSERT_TRUE(Dismiss(korvane, save, "Return"));
   ASSERT_TRUE(AwaitGone(korvane, wizard));
   // The new task opens in the editor; closing it leaves the task as the wizard made it.
@@ -980,8 +1028,9 @@ TEST_F(DesktopJourney, ADayWithTheSuiteOnADesktop) {
   // The final state shows the "Log" button; alt+o opens the log viewer.
   // Until then the key does nothing there (the button is hidden, nothing else has it).
   QString viewer;
-  for (int round = 0; round < 600 && viewer.isEmpty() && korvane.state() == QProcess::Running;
-       ++round) {
+  const QDeadlineTimer ended(kJobWait);
+  for (int round = 0;
+       viewer.isEmpty() && korvane.state() == QProcess::Running && !ended.hasExpired(); ++round) {
     if (round % 5 == 0 && Windows(korvane).contains(progress)) Press(korvane, progress, {"alt+o"});
     korvane.waitForFinished(200);
     viewer = XdoTool(m_display, {"search", "--onlyvisible", "--name", "Show log file"});
@@ -1013,9 +1062,9 @@ TEST_F(DesktopJourney, ADayWithTheSuiteOnADesktop) {
   ASSERT_FALSE(restore.isEmpty()) << kvrestore.readAllStandardError().data();
   // "whole directory" (clicked at once by Space), then three steps on to the folder field.
   Press(kvrestore, restore, {"alt+d", "space", "Tab", "Tab", "Tab", "ctrl+a"});
-  Type(dest + "/Drv" + home);
+  Type(kvrestore, restore, dest + "/Drv" + home);
   Press(kvrestore, restore, {"Return", "alt+g", "alt+t", "ctrl+a"});
-  Type(Path("restored"));
+  Type(kvrestore, restore, Path("restored"));
   Picture("05-kvrestore");
   Press(kvrestore, restore, {"alt+r"});
   // The new folder is made after a question; the password is asked once.
@@ -1024,10 +1073,9 @@ TEST_F(DesktopJourney, ADayWithTheSuiteOnADesktop) {
   ASSERT_TRUE(Dismiss(kvrestore, create, "Return"));
   const QString ask = Await(kvrestore, "Restore files from", {restore});
   ASSERT_FALSE(ask.isEmpty());
-  ASSERT_TRUE(Activate(kvrestore, ask));
-  Type(kPassword);
+  ASSERT_TRUE(Type(kvrestore, ask, kPassword));
   ASSERT_TRUE(Dismiss(kvrestore, ask, "Return"));
-  const QString summary = Await(kvrestore, "Restore files from", {restore});
+  const QString summary = Await(kvrestore, "Restore files from", {restore}, kJobWait);
   ASSERT_FALSE(summary.isEmpty());
   Picture("05-restored");
   ASSERT_TRUE(Dismiss(kvrestore, summary, "Return"));
@@ -1088,9 +1136,8 @@ TEST_F(DesktopJourney, ADayWithTheSuiteOnADesktop) {
   Press(importer, welcome, {"Tab", "space"});
   const QString chooser = Await(importer, "^Open$");
   ASSERT_FALSE(chooser.isEmpty());
-  ASSERT_TRUE(Activate(importer, chooser));
-  XdoTool(m_display, {"key", "ctrl+a"});
-  Type(stick + "/KvSave.zip");
+  ASSERT_TRUE(Press(importer, chooser, {"ctrl+a"}));
+  Type(importer, chooser, stick + "/KvSave.zip");
   Picture("08-import");
   ASSERT_TRUE(Dismiss(importer, chooser, "Return"));
   const QString imported = Await(importer, "^Information$");

@@ -81,14 +81,16 @@ class XDesktop {
     return env;
   }
 
-  // xdotool on the test's display; its standard output.
+  // xdotool on the test's display; its standard output. Each command used here ends by
+  // itself, if late on a full machine: the bound only keeps a stuck one from holding
+  // the test, and a shorter one would make a late listing look empty.
   static QString XdoTool(const QString& display, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display);
     p.setProcessEnvironment(env);
     p.start("xdotool", args);
-    p.waitForFinished(10000);
+    p.waitForFinished(120000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
   }
 
