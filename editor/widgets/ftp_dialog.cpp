@@ -211,6 +211,10 @@ TFtpDialog::TFtpDialog(QWidget* parent, const QString& iniName) : TKvDialog(pare
   m_pasteFingerprint = Button(cert, Tr("&Paste"), "btPasteFingerprint",
                               Tr("Insert MD5 fingerprint of server certificate"));
   fpRow->addWidget(Buddy(cert, Tr("MD5 &fingerprint"), m_fingerprint));
+  // Room for a whole fingerprint (16 bytes as "hh:"), which is pasted rather than typed.
+  m_fingerprint->setMinimumWidth(
+      m_fingerprint->fontMetrics().horizontalAdvance(QStringLiteral("00:").repeated(16)) +
+      m_fingerprint->fontMetrics().averageCharWidth() * 2);
   fpRow->addWidget(m_fingerprint, 1);
   fpRow->addWidget(m_pasteFingerprint);
   auto* certBack = Button(cert, Tr("General se&ttings"), "btGeneral2");

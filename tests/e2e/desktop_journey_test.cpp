@@ -729,9 +729,20 @@ class DesktopJourney : public KorvaneDesktop {
     // The first run from the start dialog, then two more with changed letters, each
     // keeping the copies it replaces.
     RunFromStartDialog(task);
+    // Each change is dated well after the copy it replaces: the run compares times, and a
+    // letter rewritten within the same second as its copy counts as unchanged.
+    int round = 0;
     for (const char* text : {"Dear Mum, how are you?\n", "Dear Mum, how are you? Anna\n"}) {
-      WriteFile(letters + "/family/to-mum.txt", text);
-      WriteFile(letters + "/to-bank.txt", QByteArray("Dear Sirs, ") + text);
+      const QDateTime later = QDateTime::currentDateTime().addSecs(60 * ++round);
+      for (const QString& name :
+           {QStringLiteral("/family/to-mum.txt"), QStringLiteral("/to-bank.txt")}) {
+        const QByteArray bytes =
+            name.endsWith(u"to-mum.txt") ? QByteArray(text) : QByteArray("Dear Sirs, ") + text;
+        WriteFile(letters + name, bytes);
+        QFile file(letters + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                    file.setFileTime(later, QFileDevice::FileModificationTime));
+      }
       EXPECT_EQ(RunForced(task), 0);
     }
     const QStringList before = FilesBelow(backup);
@@ -797,9 +808,10 @@ class DesktopJourney : public KorvaneDesktop {
     // security-copy settings to the ones to delete: Space clicks it at once, so that a
     // busy program does not open those settings before it has taken the click.
     Press(korvane, cleanup, {"alt+b", "space", "Tab", "Home"});
-    // Those are files: "Include" chosen in the second field, the kind of files.
+    // Those are files: "Include" chosen in the kind of files, the field after the
+    // folders' kind and their prefix.
     ASSERT_NO_FATAL_FAILURE(ImportSecurityCopies(korvane, cleanup, "^Delete security copies$",
-                                                 {"Tab", "Down"}, task,
+                                                 {"Tab", "Tab", "Down"}, task,
                                                  "06-cleanup-security-copies"));
     Picture("06-cleanup-dialog");
     const QString cleanupTask = Path("anna/home/Documents/Korvane/letters.cuj");

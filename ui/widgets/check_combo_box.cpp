@@ -164,7 +164,11 @@ QSize TCheckComboBox::FittingText(QSize hint) const {
   QStyleOptionComboBox option;
   initStyleOption(&option);
   const QFontMetrics metrics = fontMetrics();
-  const QSize text(metrics.horizontalAdvance(QLatin1Char(' ') + FieldText()), metrics.height());
+  // Many ticked items (a month's days) would widen the window past the screen: beyond
+  // kMaxFieldChars the field asks for no more room and shows the join shortened.
+  const int width = std::min(metrics.horizontalAdvance(QLatin1Char(' ') + FieldText()),
+                             kMaxFieldChars * metrics.averageCharWidth());
+  const QSize text(width, metrics.height());
   const QSize need = style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
   return {std::max(hint.width(), need.width()), hint.height()};
 }
@@ -173,7 +177,10 @@ void TCheckComboBox::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionComboBox option;
   initStyleOption(&option);
-  option.currentText = QLatin1Char(' ') + ShownText();
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  option.currentText =
+      fontMetrics().elidedText(QLatin1Char(' ') + ShownText(), Qt::ElideRight, field.width());
   option.currentIcon = QIcon();
   painter.drawComplexControl(QStyle::CC_ComboBox, option);
   painter.drawControl(QStyle::CE_ComboBoxLabel, option);

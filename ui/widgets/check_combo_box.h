@@ -74,6 +74,9 @@ class TCheckComboBox final : public QComboBox {
   // hint widened so that the closed field holds FieldText whole.
   QSize FittingText(QSize hint) const;
 
+  // The widest closed field asked for, in average characters.
+  static constexpr int kMaxFieldChars = 40;
+
   QString m_caption;
   QString m_hintPrefix;
   int m_defaultIndex = -1;

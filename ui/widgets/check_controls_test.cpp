@@ -134,6 +134,24 @@ TEST(CheckComboBoxTest, ClosedFieldIsWideEnoughForTheJoinedNames) {
   EXPECT_EQ(days->GetLongString(0), QStringLiteral("Montag"));
 }
 
+// A month's 31 ticked days would make the field, and the window with it, wider than a
+// screen: the field asks for no more than forty average characters and keeps the
+// whole join as its text.
+TEST(CheckComboBoxTest, AVeryLongJoinDoesNotWidenTheField) {
+  TCheckComboBox days;
+  QStringList all;
+  for (int d = 1; d <= 31; ++d) {
+    days.AddChecked(QString::number(d), true);
+    all << QString::number(d);
+  }
+  ASSERT_EQ(days.CheckedCount(), 31);
+  EXPECT_EQ(days.ShownText(), all.join(QLatin1Char(',')));
+  const QFontMetrics metrics = days.fontMetrics();
+  ASSERT_GT(metrics.horizontalAdvance(days.ShownText()), 50 * metrics.averageCharWidth());
+  EXPECT_LE(days.sizeHint().width(), 50 * metrics.averageCharWidth());
+  EXPECT_GE(days.sizeHint().width(), 40 * metrics.averageCharWidth());
+}
+
 TEST(CheckGroupBoxTest, CheckBoxEnablesTheGroupAndOnlyAClickSignals) {
   QWidget window;
   auto* layout = new QVBoxLayout(&window);

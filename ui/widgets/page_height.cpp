@@ -25,7 +25,6 @@ void FitNow(QStackedWidget& stack) {
 }  // namespace
 
 void FitHeightToPage(QStackedWidget& stack) {
-  QObject::connect(&stack, &QStackedWidget::currentChanged, &stack,
-                   [&stack] { FitNow(stack); });
+  QObject::connect(&stack, &QStackedWidget::currentChanged, &stack, [&stack] { FitNow(stack); });
   FitNow(stack);
 }
