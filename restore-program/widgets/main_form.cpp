@@ -294,6 +294,10 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::ChooseSourceKind(int kind) {
+  // A click on the kind already chosen changes nothing: showing the folder again would
+  // drop a path typed into the folder field and not yet confirmed (a letter's click comes
+  // a moment late, while the user may already be typing).
+  if (kind == m_kind) return;
   const bool insideZip = LiesInsideZip(m_dirPage->Folder());
   if (kind == kSourceSchedule && insideZip)
     m_view->ShowError(Tr("Zip archives are not supported to restore files from schedule!"));

@@ -171,6 +171,21 @@ TEST_F(MainForm, WholeFoldersOfEverySingleFileFormComeBackAsPreviewed) {
   }
 }
 
+// A click on the kind already chosen keeps a folder typed and not yet confirmed (a
+// letter's click comes a moment late, when the user may be typing); a click on another
+// kind shows the page's folder again.
+TEST_F(MainForm, AClickOnTheChosenKindKeepsATypedFolder) {
+  MakeSourceTree(Path("src"));
+  auto w = Open(Path("src"), kSourceWholeDir, Path("out"));
+  auto* folder = w->findChild<QComboBox*>("edFolder");
+  ASSERT_NE(folder, nullptr);
+  folder->setEditText(Path("typed"));
+  Click(*w, "rbDirs");
+  EXPECT_EQ(folder->currentText(), Path("typed"));
+  Click(*w, "rbFiles");
+  EXPECT_NE(folder->currentText(), Path("typed"));
+}
+
 // Picked files of a folder come back; a file of the command line is picked already.
 TEST_F(MainForm, PickedFilesComeBackAndOthersStay) {
   MakeSourceTree(Path("src"));

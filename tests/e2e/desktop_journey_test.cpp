@@ -1072,8 +1072,9 @@ TEST_F(DesktopJourney, ADayWithTheSuiteOnADesktop) {
   Start(kvrestore, QStringLiteral(KVRESTORE_EXE), "anna");
   const QString restore = Await(kvrestore, "^Restore files from backup");
   ASSERT_FALSE(restore.isEmpty()) << kvrestore.readAllStandardError().data();
-  // "whole directory" (clicked at once by Space), then three steps on to the folder field.
-  Press(kvrestore, restore, {"alt+d", "space", "Tab", "Tab", "Tab", "ctrl+a"});
+  // "whole directory" (clicked at once by Space), then the folder field by its label's
+  // letter: the steps of Tab from the choice depended on the page shown by then.
+  Press(kvrestore, restore, {"alt+d", "space", "alt+o", "ctrl+a"});
   Type(kvrestore, restore, dest + "/Drv" + home);
   Press(kvrestore, restore, {"Return", "alt+g", "alt+t", "ctrl+a"});
   Type(kvrestore, restore, Path("restored"));
