@@ -234,6 +234,10 @@ TEST_F(HauptFormTest, RemoveKeepsTheRowAndTheDesktopShortcutKeepsItsNameOneArgum
   RemoveAnswered(form);
   ASSERT_EQ(Rows(form), 1);
   EXPECT_EQ(Child<QLineEdit>(form, "edName")->text(), QStringLiteral("a"));
+  // The window has the focus back from the last question before Tab walks it: on a busy
+  // machine the activation comes a moment after the question closed.
+  ASSERT_TRUE(ActivateWindow(form));
+  Child<QTreeView>(form, "lvSchedules")->setFocus();
   EXPECT_EQ(UnreachableControls(form), QStringList());
   EXPECT_EQ(ClashingAccelerators(form), QStringList());
 }
