@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "app/command_line.h"
 #include "app/main_window_start.h"
@@ -180,6 +181,11 @@ TEST_F(WindowRoutesTest, ALanguageChangeReachesTheToolDialogsAndTheProgressWindo
   QRect shownAt;
   QSize least;
   script.Answer([&](QWidget& d) {
+    // The X server reports the shown window's geometry after the show: what the user
+    // sees is the window once it is exposed and at least as large as its contents need.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&d] { return d.size() == d.size().expandedTo(d.minimumSizeHint()); }, 10000));
     shownAt = d.frameGeometry();
     least = d.minimumSizeHint();
     d.close();
