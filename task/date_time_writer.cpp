@@ -180,7 +180,23 @@ void TDateTimeWriter::AppendTime(QTime time, QString& out) {
 }
 
 void TDateTimeWriter::Append(TDateTime value, QString& out) {
-  AppendDate(DateOf(value), out);
+  const QDate date = DateOf(value);
+  const QTime time = TimeOf(value);
+  // A time written from pieces shows no part of a second: the files of one second (a
+  // folder written at once) share their text, which is written once.
+  const int second = time.isValid() ? time.msecsSinceStartOfDay() / 1000 : -1;
+  const bool kept = !m_timePieces.empty();
+  if (kept && date == m_lastStampDate && second == m_lastStampSecond && !m_lastStamp.isNull()) {
+    out += m_lastStamp;
+    return;
+  }
+  const qsizetype start = out.size();
+  AppendDate(date, out);
   out += u' ';
-  AppendTime(TimeOf(value), out);
+  AppendTime(time, out);
+  if (!kept) return;
+  m_lastStampDate = date;
+  m_lastStampSecond = second;
+  m_lastStamp.resize(0);  // its room kept for the next text
+  m_lastStamp += QStringView(out).mid(start);
 }

@@ -57,4 +57,8 @@ class TDateTimeWriter final {
   bool m_halfDays = false;  // the hour counts 1..12
   QDate m_lastDate;
   QString m_lastDateText;
+  // The last whole text written from pieces, and the day and second it shows.
+  QDate m_lastStampDate;
+  int m_lastStampSecond = -1;
+  QString m_lastStamp;
 };

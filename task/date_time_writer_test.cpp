@@ -37,4 +37,24 @@ TEST(DateTimeWriter, WritesWhatTheLocaleWritesInEveryLocale) {
   }
 }
 
+// The writer keeps the text of the last second it wrote: the values of one second share
+// it, and the next second, a minute later or another day of the same clock time, each
+// get their own.
+TEST(DateTimeWriter, ValuesOfOneSecondShareTheirTextAndNoOther) {
+  const QDate day(2026, 3, 14);
+  const QTime times[] = {QTime(13, 5, 9, 100), QTime(13, 5, 9, 999), QTime(13, 5, 10, 0),
+                         QTime(13, 6, 10, 0),  QTime(13, 6, 10, 1),  QTime(1, 6, 10, 1)};
+  for (const char* name : {"C", "en_US", "de_DE", "ja_JP"}) {
+    const QLocale locale(QString::fromLatin1(name));
+    TDateTimeWriter writer(locale);
+    for (const QDate& date : {day, day, day.addDays(1)})
+      for (const QTime& time : times) {
+        const TDateTime value = QtToDateTime(QDateTime(date, time, Qt::UTC));
+        QString text = QStringLiteral("|");
+        writer.Append(value, text);
+        EXPECT_EQ(text, u'|' + DateTimeToText(value, locale)) << name;
+      }
+  }
+}
+
 }  // namespace

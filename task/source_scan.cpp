@@ -1,5 +1,6 @@
 #include "task/source_scan.h"
 
+#include <optional>
 #include <vector>
 
 #include "foundation/count_texts.h"
@@ -50,6 +51,13 @@ TListed ListFolder(const QString& folder) {
   } while (FindNext(rec) == 0);
   FindClose(rec);
   return listed;
+}
+
+// The extension of a listed name, which holds no "/", as GetExtNoDot finds it: a view
+// into the name (null when it has none).
+QStringView ListedExt(const QString& name) {
+  const qsizetype dot = name.lastIndexOf(u'.');
+  return dot < 0 ? QStringView() : QStringView(name).mid(dot + 1);
 }
 
 bool IsLinkEntry(const TFileInfo& info) { return (info.Attr & kFileAttributeReparsePoint) != 0; }
@@ -272,12 +280,21 @@ int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtens
                               ICopyForecast* forecast, bool excluded) {
   const TFileSelector selector = Selector();
   int count = 0;
+  // The files of a folder share a few types: the type of the last extension met, and
+  // whether the entry takes it, serve the next file of exactly that extension (a view
+  // into the name of the file it was found for) without a string made and looked up.
+  QString type;
+  bool typeTaken = false;
+  std::optional<QStringView> typeExt;
   for (const TFileInfo& file : files) {
     if (m_services.ScanStopped()) break;
     if (file.Name.compare(kLockFileName, Qt::CaseInsensitive) == 0) continue;
-    QString type;
-    const bool matches =
-        ExtensionMatches(file.Name, entry, type) && selector.FileInfoMatches(file, entry);
+    const QStringView ext = ListedExt(file.Name);
+    if (!typeExt || *typeExt != ext) {
+      typeTaken = ExtensionMatches(file.Name, entry, type);
+      typeExt = ext;
+    }
+    const bool matches = typeTaken && selector.FileInfoMatches(file, entry);
     const bool take =
         forecast ? matches && forecast->Copies(file, type) != excluded : matches != excluded;
     if (take) {

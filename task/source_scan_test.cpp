@@ -176,6 +176,35 @@ TEST_F(SourceScanTest, SelectionListsFilesAndWholeFolders) {
   EXPECT_TRUE(lines.contains(TSelectionLine{"*" + m_root + "/", 1}));
 }
 
+TEST_F(SourceScanTest, EveryFileOfAFolderIsJudgedByItsOwnType) {
+  // Types that change from file to file, whatever order the folder lists them in:
+  // excluded LOG in any case, and names without a type or with an empty one.
+  const QString folder = m_root + "/mixed";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QStringList names{"x1.log", "y1.txt", "x2.LOG", "y2",     "x3.Log",
+                          "y3.",    "x4.log", "y4.txt", "x5.log", "y5.log.txt"};
+  for (const QString& name : names) Write("mixed/" + name, 1);
+  TExtensionList& entry = AddEntry();
+  entry.SPath = folder;
+  TSourceScanner scanner(m_task, m_services);
+  for (const bool excluded : {false, true}) {
+    QList<TSelectionLine> lines;
+    std::int64_t size = 0;
+    int count = 0;
+    scanner.ScanSelection(folder, QString(), entry, lines, size, count, nullptr, false, excluded,
+                          false, QString());
+    QStringList shown;
+    for (const auto& line : lines)
+      if (line.Text.startsWith(u' ')) shown << line.Text.section(u'|', 0, 0).mid(1);
+    shown.sort();
+    QStringList expected;
+    for (const QString& name : names)
+      if (name.startsWith(excluded ? u'x' : u'y')) expected << name;
+    expected.sort();
+    EXPECT_EQ(shown, expected) << excluded;
+  }
+}
+
 TEST_F(SourceScanTest, DirectoryMasksMarkWholeSubtrees) {
   ASSERT_TRUE(QDir().mkpath(m_root + "/sub/cache/deep"));
   TExtensionList& entry = AddEntry();
