@@ -43,8 +43,7 @@ QString TScheduleSlots::GetSchedulesAsText() const {
   for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) {
     if (!IsUsed(i)) continue;
     const TAutoTask& slot = m_slots[static_cast<std::size_t>(i)];
-    lines << OrdinalStr(i + 1) + QStringLiteral(": ") + Tr("Backup task") + QStringLiteral(": ") +
-                 slot.TaskName;
+    lines << ScheduleHeading(i + 1, slot.TaskName);
     lines << QStringLiteral("     - ") + (slot.IsActive() ? Tr("Next backup: ") : QString()) +
                  GetSchedule(i);
   }

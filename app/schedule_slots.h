@@ -63,8 +63,8 @@ class TScheduleSlots final {
   int GetFreeAutoTask() const;
   // The slot's next-start text; empty outside the list.
   QString GetSchedule(int index) const;
-  // Two lines per used slot ("1st : Backup task: name", "     - Next backup: ..."),
-  // or "No automatic backups configured".
+  // Two lines per used slot ("Schedule 1, backup task: name", "     - Next backup: ..."),
+  // or "No automatic backups configured". Shown only, never read back.
   QString GetSchedulesAsText() const;
   // Puts taskPath into the first free slot, after asking unless noPrompt. False for
   // an empty name, a No, or no free slot (with its error). The page's slot is -1

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "foundation/date_format.h"
+#include "foundation/translate.h"
+#include "ui/widgets/testing/german_catalogues.h"
 
 namespace {
 
@@ -110,14 +113,40 @@ TEST_F(ScheduleSlotsTest, DirectStartIsRefusedOnlyForActiveAlternatingSchedules)
   EXPECT_FALSE(model.CheckSchedule(QStringLiteral("/t/A.buj")));
 }
 
+// The list reads as a sentence in each language: the schedule's number and the task's
+// name sit in one translated text, not glued from an ordinal and separate words.
 TEST_F(ScheduleSlotsTest, TextsListEverySlotOrSayNoneIsConfigured) {
-  EXPECT_EQ(model.GetSchedulesAsText(), QStringLiteral("No automatic backups configured"));
-  Use(1, QStringLiteral("/t/Home.buj"), TAutoStart::asLogon);
-  Use(4, QStringLiteral("/t/Old.buj"), TAutoStart::asNone);
-  EXPECT_EQ(model.GetSchedulesAsText(), QStringLiteral("2nd : Backup task: Home\n"
-                                                       "     - Next backup: On next logon\n"
-                                                       "5th : Backup task: Old\n"
-                                                       "     - Deactivated"));
+  QTemporaryDir programDir;
+  ASSERT_TRUE(programDir.isValid());
+  ASSERT_TRUE(BuildGermanCatalogues(programDir.path() + u'/'));
+  BindTextDomain(kv::kTextDomain, programDir.path() + QStringLiteral("/locale"));
+  struct TCase {
+    const char* language;
+    const char* none;
+    const char* listed;
+  };
+  const TCase kCases[] = {
+      {"en", "No automatic backups configured",
+       "Schedule 2, backup task: Home\n"
+       "     - Next backup: On next logon\n"
+       "Schedule 5, backup task: Old\n"
+       "     - Deactivated"},
+      {"de", "Keine automatischen Sicherungen eingerichtet",
+       "Zeitplan 2, Auftrag: Home\n"
+       "     - Nächste Sicherung: Bei der nächsten Anmeldung\n"
+       "Zeitplan 5, Auftrag: Old\n"
+       "     - Deaktiviert"},
+  };
+  for (const TCase& c : kCases) {
+    UseLanguage(QString::fromLatin1(c.language));
+    Use(1, QString(), TAutoStart::asNone);
+    Use(4, QString(), TAutoStart::asNone);
+    EXPECT_EQ(model.GetSchedulesAsText(), QString::fromUtf8(c.none)) << c.language;
+    Use(1, QStringLiteral("/t/Home.buj"), TAutoStart::asLogon);
+    Use(4, QStringLiteral("/t/Old.buj"), TAutoStart::asNone);
+    EXPECT_EQ(model.GetSchedulesAsText(), QString::fromUtf8(c.listed)) << c.language;
+  }
+  UseLanguage(QStringLiteral("en"));
 }
 
 TEST_F(ScheduleSlotsTest, WizardScheduleFillsItsSlotFromDefaults) {

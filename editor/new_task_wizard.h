@@ -36,7 +36,7 @@ QString UserFolderCaption(int index);
 // What the controls hold. The window shows it and writes the user's edits back.
 struct TWizardState {
   TWizardStep Step = TWizardStep::wsStart;
-  bool Ftp = false;   // "FTP server"; else "Local drive or Windows network"
+  bool Ftp = false;   // "FTP server"; else "Local drive or network"
   QString TargetDir;  // the folder edit
   TFtpParams FtpPar;  // the FTP destination
   QStringList Dirs;   // the source list

@@ -229,7 +229,7 @@ TControlStates OptionPageControls(const TOptionPage& p, const TBackupTask& t) {
   s[QStringLiteral("cbFollowJunction")].Enabled = follow;
   s[QStringLiteral("cbFollowJunction")].Checked = follow && p.FollowJunctions;
   s[QStringLiteral("lblBuffer")].Value =
-      t.BuFtp ? Tr("Size of FTP buffer:") : Tr("Size of Windows buffer:");
+      t.BuFtp ? Tr("Size of FTP buffer:") : Tr("Size of copy buffer:");
   s[QStringLiteral("reBuffer")].Value =
       QString::number(std::min(p.BufferKiB, MaxBufferKiB(t.BuFtp)));
   s[QStringLiteral("cbUseCache")].Visible = !t.BuFtp;

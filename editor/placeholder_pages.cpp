@@ -1,5 +1,6 @@
 #include "editor/placeholder_pages.h"
 
+#include "foundation/safe_format.h"
 #include "foundation/translate.h"
 
 namespace {
@@ -140,9 +141,11 @@ const TPhPageInfo& PhPage(TPhPage page) {
 }
 
 QString PhListCaption(TPhPage page, const QString& action) {
-  const QString caption = Tr("Placeholder for");
-  return page == TPhPage::ppMail && !action.isEmpty() ? caption + QStringLiteral(" ") + action
-                                                      : caption;
+  // One text with the action in it; without one the caption ends after its noun, not on
+  // a dangling "for".
+  return page == TPhPage::ppMail && !action.isEmpty()
+             ? SafeFormat(Tr("Placeholders for %s"), action)
+             : Tr("Placeholders");
 }
 
 QString PhResult(const TPhChoice& choice, int cycle) {

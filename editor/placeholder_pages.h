@@ -48,7 +48,7 @@ struct TPhPageInfo {
 
 TPhPage FirstPage(TPhType type);
 const TPhPageInfo& PhPage(TPhPage page);
-// The list's caption: "Placeholder for", followed by " " and action on the mail page.
+// The list's caption: "Placeholders for <action>" on the mail page, else "Placeholders".
 QString PhListCaption(TPhPage page, const QString& action);
 // The placeholder of a choice, with "?" replaced by cycle for cycle entries; empty for a
 // switch.

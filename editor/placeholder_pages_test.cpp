@@ -60,9 +60,10 @@ TEST(PlaceholderPages, ThePagesThatDifferByTheirTail) {
   EXPECT_EQ(PhPage(TPhPage::ppBuLog).Choices.size(), 10u);
   EXPECT_EQ(PhPage(TPhPage::ppPortable).Choices.size(), 13u);
   EXPECT_EQ(PhListCaption(TPhPage::ppMail, QStringLiteral("Restore")),
-            QStringLiteral("Placeholder for Restore"));
+            QStringLiteral("Placeholders for Restore"));
   EXPECT_EQ(PhListCaption(TPhPage::ppDate, QStringLiteral("Restore")),
-            QStringLiteral("Placeholder for"));
+            QStringLiteral("Placeholders"));
+  EXPECT_EQ(PhListCaption(TPhPage::ppMail, QString()), QStringLiteral("Placeholders"));
 }
 
 }  // namespace

@@ -113,6 +113,10 @@ QString CopyProgressStr(std::int64_t copiedFiles, std::int64_t allFiles, std::in
   return SafeFormat(pattern, copiedFiles, allFiles, copied, all);
 }
 
+QString ScheduleHeading(int number, const QString& taskName) {
+  return SafeFormat(Tr("Schedule %d, backup task: %s"), number, taskName);
+}
+
 QString OrdinalStr(int n) {
   switch (n) {
     case 0:

@@ -44,6 +44,10 @@ QString CopyProgressStr(std::int64_t copiedFiles, std::int64_t allFiles, std::in
                         std::int64_t allSize);
 // "no ", "1st ", "2nd ", "3rd ", otherwise the number and "th "; always ends with a blank.
 QString OrdinalStr(int n);
+// The heading of automatic schedule number (counted from 1) that runs taskName, as the
+// list of automatic backups shows it: "Schedule 2, backup task: Home". One translatable
+// text, so that each language orders the number and the name its own way.
+QString ScheduleHeading(int number, const QString& taskName);
 // The short day names of the set (bit 0 Monday .. bit 6 Sunday) joined by ",".
 QString WeekdaysToStr(std::uint32_t weekdays);
 // "yyyy-mm-dd hh:nn:ss"; "Invalid timestamp" before 1899-12-31 or from 2500-01-01 on.

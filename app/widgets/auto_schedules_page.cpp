@@ -304,7 +304,8 @@ void TAutoSchedulesPage::ShowAutoTask(int index) {
   m_slotButtons[index]->setChecked(true);
   m_atShowing = true;
   TAutoTask& slot = m_services.context.settings.AutoTasks[index];
-  m_slotGroup->setTitle(OrdinalStr(index + 1) + u' ' + Tr("Backup schedule"));
+  // The ordinal ends with its own blank.
+  m_slotGroup->setTitle(OrdinalStr(index + 1) + Tr("Backup schedule"));
   m_name->setText(slot.TaskName);
   m_name->setToolTip(slot.TaskPath);
   if (slot.TaskName.isEmpty()) slot.BuProcess = TAutoStart::asNone;

@@ -24,6 +24,7 @@
 #include "foundation/translate.h"
 #include "ui/msg_dialog_layout.h"
 #include "ui/widgets/file_choice.h"
+#include "ui/widgets/glyph_icons.h"
 #include "ui/widgets/msg_dialog.h"
 #include "winsched/task_list_texts.h"
 #include "winsched/user_task_scheduler.h"
@@ -106,7 +107,7 @@ TSchedTasksPage::TSchedTasksPage(TPageServices& services, QWidget* parent)
   buttons->addWidget(
       Button(Tr("&Delete scheduled task"), "btnDelSched", &TSchedTasksPage::DeleteScheduledTask));
   auto* run = Button(QString(), "btbRunWinSched", &TSchedTasksPage::RunSelected);
-  run->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  run->setIcon(GlyphIcon(TGlyph::kRun));
   run->setToolTip(Tr("Run selected task immediately"));
   run->setAccessibleName(run->toolTip());
   buttons->addWidget(run);

@@ -269,7 +269,7 @@ TEST_F(TrayHostTest, TheScheduleInformationOpensTheMainWindowOnlyFromItsSecondBu
     host->Carry(TTrayClick::kShowInfo);
     ASSERT_TRUE(info.answered) << button;
     EXPECT_TRUE(second);
-    EXPECT_TRUE(text.contains("1st : Backup task: t1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Schedule 1, backup task: t1")) << text.toStdString();
     EXPECT_EQ(form->isVisible(), QByteArray(button) == "Control Panel") << button;
   }
 }

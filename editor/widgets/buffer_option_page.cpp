@@ -26,7 +26,7 @@ TBufferOptionPage::TBufferOptionPage(QWidget* parent)
   row->addWidget(reset);
   row->addStretch(1);
   Body()->addLayout(row);
-  auto* cache = Named(new QCheckBox(Tr("Use Windows write cache"), this), "cbUseCache");
+  auto* cache = Named(new QCheckBox(Tr("Use the system's write cache"), this), "cbUseCache");
   Body()->addWidget(cache);
   // Stored from its state when the task is saved; a click only offers "Apply changes".
   auto* attributes =

@@ -53,7 +53,7 @@ TEST(PlaceHolderDialog, ThePagesOfProgramsAndMailOpenWithTheirEntry) {
       d, [&] { return d.Execute(DefaultPos, TPhType::ptMail, QStringLiteral("Restore")); },
       [](TPlaceHolderDialog& w) {
         EXPECT_EQ(Child<QGroupBox>(w, "gbPlaceholders")->title(),
-                  QStringLiteral("Placeholder for Restore"));
+                  QStringLiteral("Placeholders for Restore"));
         Child<QPushButton>(w, "btnCancel")->click();
       });
 }

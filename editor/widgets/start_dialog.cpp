@@ -9,37 +9,29 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 
+#include "editor/widgets/start_pictures.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "ui/msg_dialog_layout.h"
+#include "ui/widgets/drawn_icon.h"
 #include "ui/widgets/msg_dialog.h"
 
 namespace {
 
-// The pictures of the status row, by their places in the image list.
-QPixmap StatusPicture(const QWidget& w, TStartImage image) {
-  static const QStyle::StandardPixmap kPictures[] = {
-      QStyle::SP_DialogNoButton, QStyle::SP_DriveFDIcon, QStyle::SP_DriveHDIcon,
-      QStyle::SP_BrowserStop,    QStyle::SP_MediaPlay,
-  };
-  const int size = w.style()->pixelMetric(QStyle::PM_SmallIconSize);
-  return w.style()
-      ->standardIcon(kPictures[static_cast<int>(image)])
-      .pixmap(QSize(size, size), w.devicePixelRatioF());
+// The status row's pictures are small pictures, drawn at the screen's device pixels.
+constexpr int kPictureSize = 16;
+
+void ShowPicture(QLabel* label, const QIcon& picture) {
+  label->setPixmap(DrawnPixmap(picture, kPictureSize, *label));
 }
 
-QLabel* StatusImage(QWidget* parent, const char* name, const QString& hint,
-                    QStyle::StandardPixmap picture) {
+QLabel* StatusImage(QWidget* parent, const char* name, const QString& hint, TStartPicture picture) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setToolTip(hint);
-  const int size = parent->style()->pixelMetric(QStyle::PM_SmallIconSize);
-  // At the screen's ratio, so that the picture is sharp on a scaled screen.
-  label->setPixmap(parent->style()->standardIcon(picture).pixmap(QSize(size, size),
-                                                                 parent->devicePixelRatioF()));
+  ShowPicture(label, StartPicture(picture));
   label->hide();
   return label;
 }
@@ -74,14 +66,13 @@ TStartDialog::TStartDialog(QWidget* parent) : TKvDialog(parent) {
   // The name is shortened to the room the row leaves it, not the other way round.
   m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   rowLayout->addWidget(m_name, 1);
-  m_process = StatusImage(row, "imgMode", QString(), QStyle::SP_DriveHDIcon);
-  m_security = StatusImage(row, "imgSec", Tr("Security copies"), QStyle::SP_DialogSaveButton);
-  m_mail =
-      StatusImage(row, "imgMail", Tr("Send mail after backup"), QStyle::SP_MessageBoxInformation);
+  m_process = StatusImage(row, "imgMode", QString(), TStartPicture::kLockedDrive);
+  m_security = StatusImage(row, "imgSec", Tr("Security copies"), TStartPicture::kCopies);
+  m_mail = StatusImage(row, "imgMail", Tr("Send mail after backup"), TStartPicture::kMail);
   m_scheduler = StatusImage(row, "imgSched", Tr("Triggered by Windows Task Scheduler"),
-                            QStyle::SP_FileDialogDetailedView);
-  m_auto = StatusImage(row, "imgAuto", QString(), QStyle::SP_MediaPlay);
-  m_exec = StatusImage(row, "imgExec", Tr("External programs"), QStyle::SP_ComputerIcon);
+                            TStartPicture::kCalendar);
+  m_auto = StatusImage(row, "imgAuto", QString(), TStartPicture::kRunning);
+  m_exec = StatusImage(row, "imgExec", Tr("External programs"), TStartPicture::kComputer);
   for (QLabel* image : {m_process, m_security, m_mail, m_scheduler, m_auto, m_exec})
     rowLayout->addWidget(image);
   top->addWidget(row);
@@ -131,12 +122,12 @@ void TStartDialog::Prepare(const QString& title, const QString& taskName, const 
   m_taskName = taskName;
   m_process->setVisible(view.process != TStartImage::kNone);
   if (view.process != TStartImage::kNone) {
-    m_process->setPixmap(StatusPicture(*this, view.process));
+    ShowPicture(m_process, StartImagePicture(view.process));
     m_process->setToolTip(view.processHint);
   }
   m_auto->setVisible(view.schedule != TStartImage::kNone);
   if (view.schedule != TStartImage::kNone) {
-    m_auto->setPixmap(StatusPicture(*this, view.schedule));
+    ShowPicture(m_auto, StartImagePicture(view.schedule));
     m_auto->setToolTip(view.scheduleHint);
   }
   m_scheduler->hide();

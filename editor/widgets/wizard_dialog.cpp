@@ -135,7 +135,7 @@ QWidget* TWizardDialog::BuildStartPage() {
 QWidget* TWizardDialog::BuildDestinationPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  m_local = Radio(Tr("&Local drive or Windows network"), "rbLocal");
+  m_local = Radio(Tr("&Local drive or network"), "rbLocal");
   m_ftp = Radio(Tr("&FTP server"), "rbFtp");
   layout->addWidget(m_local);
   layout->addWidget(m_ftp);
@@ -204,9 +204,12 @@ QWidget* TWizardDialog::BuildSourcesPage() {
     if (!m_wizard.UserFolderOffered(i)) m_userFolders[i]->hide();
   }
   layout->addWidget(group, 2, 0, 2, 1);
-  layout->addWidget(Button(Tr("Add selected &user directories"), "btUserDirs"), 2, 1, Qt::AlignTop);
-  layout->addWidget(Button(Tr("Select and add \"Program &Data\" subdirectory"), "btProgData"), 3, 1,
-                    Qt::AlignTop);
+  // The two ways of adding folders one below the other, not split to the group's ends.
+  auto* adders = new QVBoxLayout;
+  adders->addWidget(Button(Tr("Add selected &user directories"), "btUserDirs"));
+  adders->addWidget(Button(Tr("Add from the shared program &data"), "btProgData"));
+  adders->addStretch(1);
+  layout->addLayout(adders, 2, 1, 2, 1);
   layout->setRowStretch(0, 1);
   return page;
 }

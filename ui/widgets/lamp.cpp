@@ -1,6 +1,7 @@
 #include "ui/widgets/lamp.h"
 
 #include <QPainter>
+#include <algorithm>
 
 TLamp::TLamp(QWidget* parent) : QWidget(parent) { resize(16, 16); }
 
@@ -18,8 +19,10 @@ void TLamp::SetColors(const QColor& on, const QColor& off) {
 void TLamp::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const int side = height();
+  // A whole disc in the middle of whatever room a layout gives: a row taller than the
+  // lamp is wide had cut it to a half disc.
+  const int side = std::min(width(), height());
   painter.setPen(QColor(128, 128, 128));
   painter.setBrush(m_on ? m_onColor : m_offColor);
-  painter.drawEllipse(0, 0, side - 1, side - 1);
+  painter.drawEllipse((width() - side) / 2, (height() - side) / 2, side - 1, side - 1);
 }

@@ -27,4 +27,18 @@ TEST(LampTest, PaintsItsStateAndLooksTheSameDisabled) {
   EXPECT_EQ(Centre(lamp), QColor(Qt::green));
 }
 
+// A layout row taller than the lamp is wide, as in the main window's title row: the
+// whole disc shows in the middle, its left and right edges inside the lamp.
+TEST(LampTest, AHigherRowShowsTheWholeDisc) {
+  TLamp lamp;
+  lamp.resize(16, 26);
+  const QImage image = lamp.grab().toImage();
+  const QColor lit(228, 188, 27);
+  EXPECT_EQ(image.pixelColor(8, 13), lit);
+  EXPECT_NE(image.pixelColor(8, 1), lit) << "the disc ends above the top";
+  EXPECT_NE(image.pixelColor(8, 24), lit) << "the disc ends below the bottom";
+  EXPECT_EQ(image.pixelColor(2, 13), lit) << "the left half shows";
+  EXPECT_EQ(image.pixelColor(13, 13), lit) << "the right half shows";
+}
+
 }  // namespace

@@ -1,10 +1,9 @@
 #include "ui/widgets/message_icons.h"
 
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QWidget>
-#include <algorithm>
+
+#include "ui/widgets/drawn_icon.h"
 
 namespace {
 
@@ -14,9 +13,6 @@ const QColor kSignBlue(0x1f, 0x6f, 0xc5);
 const QColor kErrorRed(0xc6, 0x28, 0x28);
 const QColor kWarningAmber(0xf2, 0xb1, 0x1b);
 const QColor kWarningInk(0x3a, 0x2a, 0x00);
-
-// The signs are laid out on a square of 32 units; the painter is scaled to the target.
-constexpr qreal kUnits = 32;
 
 void DrawDisc(QPainter& p, const QColor& ground) {
   p.setPen(QPen(ground.darker(130), 1));
@@ -87,47 +83,13 @@ void DrawSign(QPainter& p, TMsgIcon kind) {
   }
 }
 
-class TMessageIconEngine final : public QIconEngine {
- public:
-  explicit TMessageIconEngine(TMsgIcon kind) : m_kind(kind) {}
-
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-    const qreal side = std::min(rect.width(), rect.height());
-    if (side <= 0) return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->translate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2);
-    painter->scale(side / kUnits, side / kUnits);
-    // A disabled control shows its sign faded, as the style fades its own pictures.
-    if (mode == QIcon::Disabled) painter->setOpacity(0.45);
-    DrawSign(*painter, m_kind);
-    painter->restore();
-  }
-
-  // Qt asks for the device pixels the screen shows (the logical size times the screen's
-  // ratio) and marks the ratio on the picture itself.
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    QPixmap picture(size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-    return picture;
-  }
-
-  QIconEngine* clone() const override { return new TMessageIconEngine(m_kind); }
-  QString key() const override { return QStringLiteral("KvMessageIcon"); }
-
- private:
-  TMsgIcon m_kind;
-};
-
 }  // namespace
 
 QIcon MessageIcon(TMsgIcon kind) {
   if (kind == TMsgIcon::None) return {};
-  return QIcon(new TMessageIconEngine(kind));
+  return DrawnIcon([kind](QPainter& p) { DrawSign(p, kind); });
 }
 
 QPixmap MessagePixmap(TMsgIcon kind, int size, const QWidget& widget) {
-  return MessageIcon(kind).pixmap(QSize(size, size), widget.devicePixelRatioF());
+  return DrawnPixmap(MessageIcon(kind), size, widget);
 }

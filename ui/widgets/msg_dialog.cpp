@@ -10,6 +10,7 @@
 
 #include "ui/dialog_texts.h"
 #include "ui/text_measure.h"
+#include "ui/widgets/glyph_icons.h"
 #include "ui/widgets/message_icons.h"
 
 namespace {
@@ -20,20 +21,22 @@ constexpr int kCloseButtonWidth = 112;
 constexpr int kButtonSpacing = 3;
 constexpr int kIconSize = 32;
 
-QStyle::StandardPixmap GlyphPixmap(TButtonGlyph glyph) {
+// The close button's cross follows the palette; the other glyphs are coloured pictures
+// that read on either look.
+QIcon GlyphOf(const QStyle& style, TButtonGlyph glyph) {
   switch (glyph) {
     case TButtonGlyph::Close:
-      return QStyle::SP_DialogCloseButton;
+      return GlyphIcon(TGlyph::kClose);
     case TButtonGlyph::Cancel:
-      return QStyle::SP_DialogCancelButton;
+      return style.standardIcon(QStyle::SP_DialogCancelButton);
     case TButtonGlyph::Yes:
-      return QStyle::SP_DialogYesButton;
+      return style.standardIcon(QStyle::SP_DialogYesButton);
     case TButtonGlyph::No:
-      return QStyle::SP_DialogNoButton;
+      return style.standardIcon(QStyle::SP_DialogNoButton);
     case TButtonGlyph::Retry:
-      return QStyle::SP_BrowserReload;
+      return style.standardIcon(QStyle::SP_BrowserReload);
   }
-  return QStyle::SP_DialogCloseButton;
+  return {};
 }
 
 }  // namespace
@@ -81,7 +84,7 @@ bool TShowMsgDialog::prepare(const QPoint& pos, const QString& text, int delay, 
     if (slot < first) continue;
     const TMsgButton& spec_b = spec.buttons[static_cast<std::size_t>(slot - first)];
     b->setText(DlgTr(spec_b.caption));
-    b->setIcon(style()->standardIcon(GlyphPixmap(spec_b.glyph)));
+    b->setIcon(GlyphOf(*style(), spec_b.glyph));
     b->setDefault(spec_b.isDefault);
     connect(b, &QPushButton::clicked, this, [this, r = spec_b.result] { done(r); });
     if (slot == 2) m_cancel = b;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include "tests/support/widgets/widget_checks.h"
+#include "ui/widgets/style_utils.h"
 
 namespace {
 
@@ -121,6 +123,27 @@ TEST(MsgDialogTest, ShapeFollowsTheType) {
   ASSERT_TRUE(timed.prepare(DefaultPos, kText, 5, TMsgDialogType::mdtError, TMsgDlgBtn::mbYes,
                             TDefaultMonitor::dmActiveForm));
   EXPECT_EQ(timed.windowTitle(), QStringLiteral("Information"));
+}
+
+// The close button's cross stands out from the button in the light and the dark look:
+// the style's black cross all but vanished on the dark look's buttons.
+TEST(MsgDialogTest, TheCloseCrossStandsOutInEitherLook) {
+  SetDarkStyleName(QString::fromLatin1(kDarkStyleName));
+  for (const bool dark : {false, true}) {
+    SetDarkMode(dark);
+    TShowMsgDialog info;
+    ASSERT_TRUE(info.prepare(DefaultPos, QStringLiteral("Done."), 0, TMsgDialogType::mdtInformation,
+                             TMsgDlgBtn::mbYes, TDefaultMonitor::dmActiveForm));
+    const auto* close = info.findChild<QPushButton*>(QStringLiteral("btClose"));
+    const QImage cross = close->icon().pixmap(QSize(16, 16), 1.0).toImage();
+    // The cross's middle against the button's face, by their lightness.
+    const int ink = QColor(cross.pixel(8, 8)).lightness();
+    const int face = close->palette().color(QPalette::Button).lightness();
+    EXPECT_EQ(qAlpha(cross.pixel(8, 8)), 255) << dark;
+    EXPECT_GT(std::abs(ink - face), 128)
+        << (dark ? "dark" : "light") << " look: " << ink << " on " << face;
+  }
+  SetDarkMode(false);
 }
 
 TEST(MsgDialogTest, ALongMessageGrowsAndKeepsItsTexts) {

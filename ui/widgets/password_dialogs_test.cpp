@@ -96,7 +96,9 @@ TEST(NewPwdDialogTest, ConfirmationRulesKeepTheDialogOpen) {
       EXPECT_TRUE(error.answered());
       EXPECT_TRUE(d.isVisible());
     }
-    EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(d, "edtRepPwd"));
+    // The focus comes back once the window manager made the dialog active again.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&d] { return QApplication::focusWidget() == Child<QLineEdit>(d, "edtRepPwd"); }));
     Type(d, "edtRepPwd", QStringLiteral("f"));
     Child<QPushButton>(d, "OKBtn")->click();
   });

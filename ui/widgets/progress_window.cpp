@@ -21,6 +21,7 @@
 #include "foundation/program_texts.h"
 #include "foundation/translate.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/glyph_icons.h"
 #include "ui/widgets/message_icons.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/new_progress_bar.h"
@@ -52,10 +53,10 @@ TNewProgressBar* Bar(QWidget* parent, const char* name) {
   return bar;
 }
 
-QPushButton* IconButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon) {
+QPushButton* IconButton(QWidget* parent, const char* name, const QIcon& icon) {
   auto* button = new QPushButton(parent);
   button->setObjectName(QLatin1String(name));
-  button->setIcon(parent->style()->standardIcon(icon));
+  button->setIcon(icon);
   button->setFixedSize(31, 31);
   button->setAutoDefault(false);
   return button;
@@ -200,8 +201,9 @@ void TZeigFortschritt::BuildButtonPanel() {
   m_viewLog->setObjectName(QStringLiteral("ViewLog"));
   m_viewLog->setMinimumSize(91, 41);
   m_viewLog->setAutoDefault(false);
-  m_minimize = IconButton(panel, "MinimizeBtn", QStyle::SP_TitleBarMinButton);
-  m_pauseBtn = IconButton(panel, "PauseBtn", QStyle::SP_MediaPause);
+  // The minimise mark follows the palette, as the style's is black on either look.
+  m_minimize = IconButton(panel, "MinimizeBtn", GlyphIcon(TGlyph::kMinimize));
+  m_pauseBtn = IconButton(panel, "PauseBtn", style()->standardIcon(QStyle::SP_MediaPause));
   row->addLayout(texts, 1);
   row->addWidget(m_button);
   row->addStretch(1);

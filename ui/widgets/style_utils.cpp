@@ -54,10 +54,10 @@ QPalette DarkPalette() {
   return p;
 }
 
-// The dark look's style. The base style outlines the check box of a list item and the
-// circle of a radio button in a shade derived from the window colour, which on the dark
-// background leaves an unticked one without a visible outline: they get a frame in the
-// disabled text's grey.
+// The dark look's style. The base style outlines the check box of a list item or a
+// window and the circle of a radio button in a shade derived from the window colour,
+// which on the dark background leaves an unticked one without a visible outline: they
+// get a frame in the disabled text's grey.
 class TDarkStyle final : public QProxyStyle {
  public:
   TDarkStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
@@ -65,7 +65,8 @@ class TDarkStyle final : public QProxyStyle {
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (!option || (element != PE_IndicatorItemViewItemCheck && element != PE_IndicatorRadioButton))
+    if (!option || (element != PE_IndicatorItemViewItemCheck && element != PE_IndicatorCheckBox &&
+                    element != PE_IndicatorRadioButton))
       return;
     painter->save();
     painter->setBrush(Qt::NoBrush);

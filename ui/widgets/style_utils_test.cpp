@@ -28,8 +28,8 @@ TEST(StyleUtils, TheDarkChoiceIsAppliedAtOnce) {
 }
 
 // In the dark look an unticked item of a check list (the week days of a schedule) still
-// shows its box on the list's background, and an unticked radio button its circle on the
-// window's.
+// shows its box on the list's background, and an unticked radio button its circle and an
+// unticked check box its box on the window's.
 TEST(StyleUtils, UntickedBoxesAndRadioButtonsShowInTheDarkLook) {
   ApplyDarkChoice(true, false);
   const QPalette palette = QApplication::palette();
@@ -40,6 +40,7 @@ TEST(StyleUtils, UntickedBoxesAndRadioButtonsShowInTheDarkLook) {
   } const cases[] = {
       {"list item", QStyle::PE_IndicatorItemViewItemCheck, QPalette::Base},
       {"radio button", QStyle::PE_IndicatorRadioButton, QPalette::Window},
+      {"check box", QStyle::PE_IndicatorCheckBox, QPalette::Window},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

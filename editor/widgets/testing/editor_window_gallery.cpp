@@ -1,7 +1,9 @@
 #include "editor/widgets/testing/editor_window_gallery.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
 #include <QTabWidget>
+#include <QTimer>
 #include <memory>
 
 #include "editor/editor_keys.h"
@@ -81,6 +83,13 @@ class TSampleForm final : private TEditorSampleParts, public TBackupForm {
     SampleSession.ShowPageIndex = page;
     BeginSession(SampleSession);
     findChild<TOptionsPanel*>()->ShowTopic(topic);
+    // The topic's page lies below the run's option groups: the options page is scrolled
+    // to it once the window has its size, or every topic's picture shows the groups.
+    if (page == kPageOptions)
+      QTimer::singleShot(0, this, [this] {
+        if (auto* area = findChild<QScrollArea*>(QStringLiteral("tsOptions")))
+          area->ensureWidgetVisible(findChild<TOptionsPanel*>(), 0, 0);
+      });
     if (filesPage) {
       SelectEntry(0);
       findChild<QTabWidget*>(QStringLiteral("pcSelection"))->setCurrentIndex(kSelFiles);

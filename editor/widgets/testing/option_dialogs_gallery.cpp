@@ -12,6 +12,7 @@
 #include "editor/widgets/mail_dialog.h"
 #include "editor/widgets/mail_test_dialog.h"
 #include "editor/widgets/placeholder_dialog.h"
+#include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
 
 namespace {
@@ -50,7 +51,7 @@ TFtpParams SampleFtp() {
 
 std::unique_ptr<QWidget> MailOnPage(int page) {
   auto d = std::make_unique<TMailDialog>(nullptr, QString(), nullptr, QStringLiteral("/tmp"));
-  d->Load(QStringLiteral("Restore files from backup: /home/anna/Korvane/Tasks/docs.rsj"),
+  d->Load(Tr("Restore files from backup") + QStringLiteral(": /home/anna/Korvane/Tasks/docs.rsj"),
           SampleMail(), TMailMode::mmAlways);
   d->findChild<QTabWidget*>()->setCurrentIndex(page);
   return d;

@@ -135,18 +135,15 @@ QStringList BlurredRowIcons(const QWidget& window) {
   return found;
 }
 
-// The size of a message's sign; the small status pictures some windows show have no
-// larger version among the style's pictures yet.
-constexpr int kSignSize = 32;
-
 QStringList BlurredPictures(const QWidget& window) {
   QStringList found;
   const qreal ratio = window.devicePixelRatioF();
   for (const QLabel* label : window.findChildren<QLabel*>()) {
     const QPixmap& picture = label->pixmap();
     if (!label->isVisibleTo(&window) || picture.isNull()) continue;
-    if (picture.deviceIndependentSize().width() >= kSignSize && picture.devicePixelRatio() < ratio)
-      found << NameOf(label) + QStringLiteral(" picture");
+    // A small status picture blurs as a large sign does: a 16-pixel one blown up to 32
+    // device pixels is as soft as a 32-pixel one blown up to 64.
+    if (picture.devicePixelRatio() < ratio) found << NameOf(label) + QStringLiteral(" picture");
   }
   return found;
 }

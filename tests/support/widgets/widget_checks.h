@@ -52,9 +52,9 @@ QStringList ClashingAccelerators(const QWidget& window);
 // One description each.
 QStringList BlurredRowIcons(const QWidget& window);
 
-// The pictures of the window's labels as large as a message's sign (32 pixels and more)
-// drawn from fewer pixels than the screen shows them with: a picture made for 100 % on a
-// screen at 200 %. One description each.
+// The pictures of the window's labels, of any size, drawn from fewer pixels than the
+// screen shows them with: a picture made for 100 % on a screen at 200 %. One description
+// each.
 QStringList BlurredPictures(const QWidget& window);
 
 // The scrolling pages (scroll areas) of the window that scroll sideways at its size:

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::to_string(info.index); });
 
 // A label's picture of 16 pixels drawn over 32 (ratio 0.5) is blown up as a 32-pixel
-// picture is on a screen at 200 %; a small status picture is left to its window.
+// picture is on a screen at 200 %; so is a small status picture of 8 pixels over 16.
 TEST(BlurredPicturesTest, FindsLabelPicturesBlownUp) {
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
@@ -88,7 +88,8 @@ TEST(BlurredPicturesTest, FindsLabelPicturesBlownUp) {
   }
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  EXPECT_EQ(BlurredPictures(window), QStringList{QStringLiteral("imgBlown picture")});
+  EXPECT_EQ(BlurredPictures(window),
+            (QStringList{QStringLiteral("imgBlown picture"), QStringLiteral("imgSmall picture")}));
 }
 
 // A window of the width given whose page needs pageWidth pixels.

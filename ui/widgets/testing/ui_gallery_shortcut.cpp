@@ -31,8 +31,8 @@ void RegisterUiShortcutGallery(TGallery& g) {
   });
   g.add(ui, QStringLiteral("info"), [] {
     // The automatic backups as the tray lists them.
-    const QString task = OrdinalStr(1) + QStringLiteral(": ") + Tr("Backup task") +
-                         QStringLiteral(": Documents\r\n     - ") + Tr("Next backup: ");
+    const QString task = ScheduleHeading(1, QStringLiteral("Documents")) +
+                         QStringLiteral("\r\n     - ") + Tr("Next backup: ");
     auto d = std::make_unique<TShowInfoDialog>();
     d->prepare(QStringLiteral("Korvane"),
                task + QLocale().toString(QDateTime(QDate(2026, 12, 18), QTime(18, 0)),
