@@ -29,6 +29,9 @@ TOptionsPanel::TOptionsPanel(QWidget* parent) : QGroupBox(Tr("Miscellaneous"), p
   m_list = Named(new QListWidget(this), "lbOptions");
   m_list->addItems(OptionListItems());
   m_list->setFixedWidth(m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + 24);
+  // Every topic in view: the list is never shorter than its rows, so that it does not
+  // scroll inside the page, which scrolls as a whole where the window is low.
+  m_list->setMinimumHeight(m_list->sizeHintForRow(0) * m_list->count() + 2 * m_list->frameWidth());
   m_stack = Named(new QStackedWidget(this), "pcOptions");
   m_pages = {
       new TDescOptionPage,

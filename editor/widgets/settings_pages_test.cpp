@@ -435,4 +435,29 @@ TEST_F(SettingsPagesTest, PagesFitTheDesignWidthAndSpreadWhenWide) {
   }
 }
 
+// The fifteen option topics are all in view at every window size, whether the list
+// stands beside the topic's page or above it: the list never scrolls inside the page,
+// which scrolls as a whole.
+TEST_F(SettingsPagesTest, EveryOptionTopicShowsWithoutAScrollOfItsOwn) {
+  auto* list = Child<QListWidget>("lbOptions");
+  for (const QSize size : {QSize(1700, 800), QSize(876, 591), QSize(640, 480)}) {
+    form.resize(size);
+    for (int topic = 0; topic < list->count(); ++topic) {
+      SCOPED_TRACE(QStringLiteral("%1x%2, topic %3")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(topic)
+                       .toStdString());
+      Topic(static_cast<TOptionTopic>(topic));
+      for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+      }
+      EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+      const QRect last = list->visualItemRect(list->item(list->count() - 1));
+      EXPECT_LE(last.bottom(), list->viewport()->height());
+    }
+  }
+}
+
 }  // namespace

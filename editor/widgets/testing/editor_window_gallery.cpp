@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <memory>
@@ -83,12 +84,15 @@ class TSampleForm final : private TEditorSampleParts, public TBackupForm {
     SampleSession.ShowPageIndex = page;
     BeginSession(SampleSession);
     findChild<TOptionsPanel*>()->ShowTopic(topic);
-    // The topic's page lies below the run's option groups: the options page is scrolled
-    // to it once the window has its size, or every topic's picture shows the groups.
+    // The topics and their page lie below the run's option groups: the options page is
+    // scrolled to the top of the topics once the window has its size, or every topic's
+    // picture shows the groups.
     if (page == kPageOptions)
       QTimer::singleShot(0, this, [this] {
-        if (auto* area = findChild<QScrollArea*>(QStringLiteral("tsOptions")))
-          area->ensureWidgetVisible(findChild<TOptionsPanel*>(), 0, 0);
+        auto* area = findChild<QScrollArea*>(QStringLiteral("tsOptions"));
+        auto* panel = findChild<TOptionsPanel*>();
+        if (area && panel)
+          area->verticalScrollBar()->setValue(panel->mapTo(area->widget(), QPoint()).y());
       });
     if (filesPage) {
       SelectEntry(0);
