@@ -29,7 +29,7 @@ TEST(ExternalProgRules, WaitBitsSurviveTheFormAndAnEmptyCommandIsNeverActive) {
     EXPECT_EQ(ProgFrom(f).Wait, c.written) << std::hex << c.wait;
   }
   TProgForm after = ProgFormOf(Prog("report", 0x2000, 0));
-  after.ErrorLevel = 2 | 8;  // "backup had errors", "Ignore returned errorcode"
+  after.ErrorLevel = 2 | 8;  // "the backup had errors", "Accept any exit code of the program"
   EXPECT_EQ(ProgFrom(after).ErrorLevel, 10);
 }
 

@@ -36,8 +36,11 @@ T* Named(T* widget, const QString& name) {
   return widget;
 }
 
-constexpr const char* kConditions[] = {"backup was canceled by user", "backup had errors",
-                                       "no files had to be backed up", "Ignore returned errorcode"};
+// The after-program's condition bits 1, 2 and 4 keep it from running; bit 8 accepts any
+// exit code, so its box stands outside the group of conditions.
+constexpr const char* kConditions[] = {"the backup was canceled", "the backup had errors",
+                                       "there were no files to back up",
+                                       "Accept any exit code of the program"};
 
 }  // namespace
 
@@ -54,7 +57,7 @@ TAddProgramsDialog::TAddProgramsDialog(QWidget* parent, QString iniName, QString
   layout->addWidget(BuildGroup(m_pre, false));
   layout->addWidget(BuildGroup(m_post, true));
   auto* buttons = new QHBoxLayout;
-  m_encrypt = Named(new QCheckBox(Tr("Encr&ypt command lines in saved task"), this),
+  m_encrypt = Named(new QCheckBox(Tr("Encr&ypt the commands in the saved task"), this),
                     QStringLiteral("cbEncrypt"));
   buttons->addWidget(m_encrypt);
   buttons->addStretch();
@@ -77,16 +80,17 @@ TAddProgramsDialog::~TAddProgramsDialog() {
 
 QGroupBox* TAddProgramsDialog::BuildGroup(TGroup& g, bool after) {
   const QString side = after ? QStringLiteral("Post") : QStringLiteral("Pre");
-  g.Box = Named(
-      new QGroupBox(after ? Tr("Execute &after backup:") : Tr("Execute &before backup:"), this),
-      QStringLiteral("gb") + side);
+  g.Box = Named(new QGroupBox(after ? Tr("Run a program &after the backup")
+                                    : Tr("Run a program &before the backup"),
+                              this),
+                QStringLiteral("gb") + side);
   g.Box->setCheckable(true);
   auto* grid = new QGridLayout(g.Box);
   g.Command = Named(new QComboBox(g.Box), QStringLiteral("cb") + side + QStringLiteral("Command"));
   g.Command->setEditable(true);
   g.Command->setMinimumWidth(360);
-  g.Command->setToolTip(after ? Tr("Program to be executed after backup")
-                              : Tr("Program to be executed before backup"));
+  g.Command->setToolTip(after ? Tr("Command run after the backup")
+                              : Tr("Command run before the backup"));
   g.Command->addItems(g.History);
   g.Command->setCurrentIndex(-1);
   AddEditListMenu(
@@ -100,8 +104,8 @@ QGroupBox* TAddProgramsDialog::BuildGroup(TGroup& g, bool after) {
       });
   g.Pick = Named(new QToolButton(g.Box), QStringLiteral("bt") + side + QStringLiteral("Pick"));
   g.Pick->setText(QStringLiteral("..."));
-  g.Pick->setToolTip(after ? Tr("Select program to be executed after backup")
-                           : Tr("Select program to be executed before backup"));
+  g.Pick->setToolTip(after ? Tr("Choose the program to run after the backup")
+                           : Tr("Choose the program to run before the backup"));
   g.Placeholder = Named(new QToolButton(g.Box), QStringLiteral("bt") + side + QStringLiteral("Ph"));
   g.Placeholder->setText(QStringLiteral("%"));
   g.Placeholder->setToolTip(Tr("Insert placeholder"));
@@ -109,38 +113,42 @@ QGroupBox* TAddProgramsDialog::BuildGroup(TGroup& g, bool after) {
   grid->addWidget(g.Pick, 0, 3);
   grid->addWidget(g.Placeholder, 0, 4);
   const QString letter = after ? QStringLiteral("2") : QStringLiteral("1");
-  g.WaitEnd = Named(new QRadioButton(Tr("Wait until program terminates"), g.Box),
+  g.WaitEnd = Named(new QRadioButton(Tr("Wait until the program ends"), g.Box),
                     QStringLiteral("rbWaitEnd") + letter);
-  g.WaitLimited = Named(new QRadioButton(Tr("Do not wait more than"), g.Box),
-                        QStringLiteral("rbWaitLimited") + letter);
+  g.WaitLimited =
+      Named(new QRadioButton(Tr("Wait at most"), g.Box), QStringLiteral("rbWaitLimited") + letter);
   g.Seconds = Named(new QSpinBox(g.Box), QStringLiteral("edSeconds") + letter);
   g.Seconds->setRange(1, 3600);
   g.Seconds->setSuffix(QStringLiteral(" s"));
   grid->addWidget(g.WaitEnd, 1, 0);
   grid->addWidget(g.WaitLimited, 1, 1);
   grid->addWidget(g.Seconds, 1, 2);
-  g.IgnoreTimeout =
-      Named(new QCheckBox(Tr("Ignore timeout"), g.Box), QStringLiteral("cbIgnoreTimeout") + letter);
-  g.AsAdmin = Named(new QCheckBox(Tr("Prompt to run as administrator"), g.Box),
-                    QStringLiteral("cbAdmin") + letter);
-  g.Console = Named(new QCheckBox(Tr("Show console output if available"), g.Box),
+  g.IgnoreTimeout = Named(new QCheckBox(Tr("Go on when the time is up"), g.Box),
+                          QStringLiteral("cbIgnoreTimeout") + letter);
+  g.AsAdmin =
+      Named(new QCheckBox(Tr("Run as administrator"), g.Box), QStringLiteral("cbAdmin") + letter);
+  g.Console = Named(new QCheckBox(Tr("Show the output of a terminal program"), g.Box),
                     QStringLiteral("cbConsole") + letter);
   grid->addWidget(g.IgnoreTimeout, 2, 0);
   grid->addWidget(g.AsAdmin, 2, 1, 1, 2);
   grid->addWidget(g.Console, 3, 0, 1, 3);
   if (after) {
-    auto* conditions = new QGroupBox(Tr("Do not run this program if "), g.Box);
+    // Where the program before the backup has its exit code, then when it runs at all.
+    g.Conditions[3] =
+        Named(new QCheckBox(Tr(kConditions[3]), g.Box), QStringLiteral("cbCondition3"));
+    grid->addWidget(g.Conditions[3], 4, 0, 1, 5);
+    auto* conditions = new QGroupBox(Tr("Do not run the program when"), g.Box);
     auto* column = new QVBoxLayout(conditions);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
       g.Conditions[i] = Named(new QCheckBox(Tr(kConditions[i]), conditions),
                               QStringLiteral("cbCondition%1").arg(i));
       column->addWidget(g.Conditions[i]);
     }
-    grid->addWidget(conditions, 4, 0, 1, 5);
+    grid->addWidget(conditions, 5, 0, 1, 5);
   } else {
     auto* row = new QHBoxLayout;
     auto* label =
-        new QLabel(Tr("Cancel backup if returned errorcode is equal to or greater than"), g.Box);
+        new QLabel(Tr("Cancel the backup when the program's exit code is at least"), g.Box);
     g.ErrorLevel = Named(new QSpinBox(g.Box), QStringLiteral("edErrorLevel"));
     g.ErrorLevel->setRange(1, 255);
     label->setBuddy(g.ErrorLevel);

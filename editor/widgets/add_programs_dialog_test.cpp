@@ -36,8 +36,8 @@ TEST_F(AddProgramsDialogTest, StoredBitsSurviveOkAndTheConditionsAddUp) {
         EXPECT_EQ(Child<QSpinBox>(w, "edSeconds2")->value(), 5);
         EXPECT_EQ(Child<QSpinBox>(w, "edErrorLevel")->value(), 3);
         EXPECT_TRUE(Child<QCheckBox>(w, "cbEncrypt")->isChecked());
-        Child<QCheckBox>(w, "cbCondition1")->click();  // "backup had errors"
-        Child<QCheckBox>(w, "cbCondition3")->click();  // "Ignore returned errorcode"
+        Child<QCheckBox>(w, "cbCondition1")->click();  // "the backup had errors"
+        Child<QCheckBox>(w, "cbCondition3")->click();  // "Accept any exit code of the program"
         Child<QCheckBox>(w, "cbEncrypt")->click();
         Child<QPushButton>(w, "btnOk")->click();
       }));

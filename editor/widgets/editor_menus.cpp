@@ -192,7 +192,7 @@ void TEditorMenus::BuildNavigation() {
       {"Synchronize backup directory", "focus:gbSync"},
       {"Security backup of old file versions", "focus:gbBakFiles"},
       {"Settings for automatic E-Mail delivery after backup", "focus:gbMail"},
-      {"Apply external programs before and after backup", "focus:gbExtProg"}};
+      {"Programs run before and after the backup", "focus:gbExtProg"}};
   for (const auto& [text, command] : optionGroups)
     NavItem(options, Tr(text), command, kPageOptions);
   QMenu* misc = options->addMenu(Tr("Miscellaneous"));

@@ -110,8 +110,7 @@ QWidget* TRunOptionsGroups::BuildPrograms() {
   auto* g = new QGridLayout(box);
   g->addWidget(Named(new QCheckBox(Tr("Before backup")), "cbPreC"), 0, 0);
   g->addWidget(Named(new QCheckBox(Tr("After backup")), "cbPostC"), 1, 0);
-  g->addWidget(SettingsButton("ExtBtn", Tr("Apply external programs before and after backup")), 0,
-               1);
+  g->addWidget(SettingsButton("ExtBtn", Tr("Programs run before and after the backup")), 0, 1);
   g->setColumnStretch(0, 1);
   return box;
 }
