@@ -20,7 +20,7 @@ inline constexpr int kPostHistoryMax = 8;
 struct TProgForm {
   bool Active = false;
   QString Command;
-  bool WaitLimited = false;  // "Do not wait more than" (else until the program ends)
+  bool WaitLimited = false;  // "Wait at most" (else until the program ends)
   int Seconds = kProgDefaultSeconds;
   bool IgnoreTimeout = false;
   bool AsAdmin = false;

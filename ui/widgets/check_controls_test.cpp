@@ -155,7 +155,7 @@ TEST(CheckComboBoxTest, AVeryLongJoinDoesNotWidenTheField) {
 TEST(CheckGroupBoxTest, CheckBoxEnablesTheGroupAndOnlyAClickSignals) {
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
-  auto* group = new TCheckGroupBox(QStringLiteral("Execute before backup:"));
+  auto* group = new TCheckGroupBox(QStringLiteral("Run a program before the backup"));
   auto* inner = new QVBoxLayout(group);
   auto* command = new QLineEdit;
   inner->addWidget(command);

@@ -1,6 +1,6 @@
 #pragma once
 // A group box whose caption is a check box that enables or disables everything inside
-// it, such as "Execute before backup:". CheckClick comes from a click on the check
+// it, such as "Run a program before the backup". CheckClick comes from a click on the check
 // box only, not from SetChecked. Main thread.
 #include <QGroupBox>
 
