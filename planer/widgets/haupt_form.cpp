@@ -80,7 +80,9 @@ THauptForm::THauptForm(THauptFormContext context, IProgramStarter& starter, QWid
   m_list->setUniformRowHeights(true);
   m_list->setAllColumnsShowFocus(true);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_list->header()->setStretchLastSection(true);
+  // The task's name takes the width the other columns leave, so that the type column
+  // stays in view at the window's size in every language.
+  m_list->header()->setStretchLastSection(false);
   left->addWidget(m_list, 1);
 
   auto* editor = new QGroupBox(Tr("Backup schedule"), this);
@@ -193,7 +195,8 @@ THauptForm::THauptForm(THauptFormContext context, IProgramStarter& starter, QWid
   m_list->header()->resizeSection(0, 140);
   m_list->header()->resizeSection(1, 170);
   m_list->header()->resizeSection(2, 24);
-  for (int column : {3, 4, 5}) m_list->header()->resizeSection(column, 64);
+  for (int column : {3, 4, 5, 6}) m_list->header()->resizeSection(column, 64);
+  m_list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
   if (m_settings.Left >= 0 && m_settings.Top >= 0) {
     QList<QRect> workAreas;
     for (const QScreen* screen : QGuiApplication::screens())

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -250,6 +252,21 @@ TEST_F(HauptFormTest, AStoredPlaceBeyondTheOnlyMonitorIsFittedIntoIt) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(area.contains(QRect(form.pos(), form.size())))
       << form.x() << "," << form.y() << " in " << area.width() << "x" << area.height();
+}
+
+// At the window's size the list of schedules shows every column, the type last, without
+// scrolling sideways.
+TEST_F(HauptFormTest, TheScheduleListShowsEveryColumnAtTheWindowsSize) {
+  THauptForm form(m_context, m_starter);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QCoreApplication::processEvents();
+  auto* list = Child<QTreeView>(form, "lvSchedules");
+  const QHeaderView* header = list->header();
+  const int last = header->count() - 1;
+  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+  EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last),
+            list->viewport()->width());
 }
 
 // "Create scheduled task" registers a start of kvplaner with the schedule's name and
