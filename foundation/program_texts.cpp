@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSysInfo>
+#include <cstdlib>
 
 #include "foundation/count_texts.h"
 #include "foundation/date_format.h"
@@ -117,20 +118,31 @@ QString ScheduleHeading(int number, const QString& taskName) {
   return SafeFormat(Tr("Schedule %d, backup task: %s"), number, taskName);
 }
 
-QString OrdinalStr(int n) {
-  switch (n) {
-    case 0:
-      return Tr("no ");
-    case 1:
-      return Tr("1st ");
-    case 2:
-      return Tr("2nd ");
-    case 3:
-      return Tr("3rd ");
-    default:
-      return QString::number(n) + Tr("th ");
+namespace {
+
+// The pattern of the ordinal of n: English picks the ending by the last digit, but
+// 11, 12 and 13 (also 111, 212, ...) end in "th". Each ending is a whole pattern of its
+// own, so that a language with one form for all (German "21. ") translates them alike.
+QString OrdinalPattern(int n) {
+  const int lastTwo = std::abs(n % 100);
+  if (lastTwo < 11 || lastTwo > 13) {
+    switch (lastTwo % 10) {
+      case 1:
+        return Tr("%dst ");
+      case 2:
+        return Tr("%dnd ");
+      case 3:
+        return Tr("%drd ");
+      default:
+        break;
+    }
   }
+  return Tr("%dth ");
 }
+
+}  // namespace
+
+QString OrdinalStr(int n) { return n == 0 ? Tr("no ") : SafeFormat(OrdinalPattern(n), n); }
 
 QString WeekdaysToStr(std::uint32_t weekdays) {
   QStringList names;

@@ -42,7 +42,8 @@ QString FileCountStr(std::int64_t count, bool inParens);
 // "%u of %u files copied (%s of %s)" with the two counts and the two size texts.
 QString CopyProgressStr(std::int64_t copiedFiles, std::int64_t allFiles, std::int64_t copiedSize,
                         std::int64_t allSize);
-// "no ", "1st ", "2nd ", "3rd ", otherwise the number and "th "; always ends with a blank.
+// "no " for 0, else the number and its English ending: "1st ", "2nd ", "3rd ", "4th ",
+// "11th ", "12th ", "13th ", "21st ", "111th ", ... (German "21. "); always ends with a blank.
 QString OrdinalStr(int n);
 // The heading of automatic schedule number (counted from 1) that runs taskName, as the
 // list of automatic backups shows it: "Schedule 2, backup task: Home". One translatable

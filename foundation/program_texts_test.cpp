@@ -1,7 +1,10 @@
 #include "foundation/program_texts.h"
 
 #include <gtest/gtest.h>
+#include <libintl.h>
 
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "foundation/date_format.h"
@@ -9,8 +12,10 @@
 #include "foundation/program_info.h"
 #include "foundation/program_state.h"
 #include "foundation/system_services.h"
+#include "foundation/translate.h"
 #include "platform/testing/fake_volume_system.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_files.h"
 
 namespace {
@@ -55,10 +60,6 @@ TEST(ProgramTexts, SmallTexts) {
       {FileCountStr(12345, true), " (12,345 files)"},
       {CopyProgressStr(3, 4, 1024, 3 * 1024 * 1024), "3 of 4 files copied (1.00 KiB of 3.00 MiB)"},
       {CopyProgressStr(10000, 20000, 0, 1), "10,000 of 20,000 files copied (0 B of 1 B)"},
-      {OrdinalStr(0), "no "},
-      {OrdinalStr(2), "2nd "},
-      {OrdinalStr(11), "11th "},
-      {OrdinalStr(21), "21th "},
       {WeekdaysToStr(127), "Mon,Tue,Wed,Thu,Fri,Sat,Sun"},
       {WeekdaysToStr(0b1000101), "Mon,Wed,Sun"},
       {WeekdaysToStr(0), ""},
@@ -101,6 +102,57 @@ TEST(ProgramTexts, SmallTexts) {
       {LogModeText(2), "Long"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, QString::fromUtf8(c.expected));
+}
+
+// Shows the texts of the shipped German catalogue for the life of one scope, then the
+// English texts again.
+class TGermanTexts final {
+ public:
+  TGermanTexts() {
+    const QString dir = m_folder.path() + QStringLiteral("/de/LC_MESSAGES");
+    m_built = QDir().mkpath(dir) &&
+              QProcess::execute(QStringLiteral("msgfmt"),
+                                {QStringLiteral("-o"), dir + QStringLiteral("/korvane.mo"),
+                                 QStringLiteral(KV_SOURCE_DIR "/locale/de.po")}) == 0;
+    BindTextDomain(kv::kTextDomain, m_folder.path());
+    UseLanguage(QStringLiteral("de"));
+  }
+  ~TGermanTexts() {
+    BindTextDomain(kv::kTextDomain, m_binding);
+    UseLanguage(QStringLiteral("en"));
+  }
+  TGermanTexts(const TGermanTexts&) = delete;
+  TGermanTexts& operator=(const TGermanTexts&) = delete;
+  bool Built() const { return m_built; }
+
+ private:
+  TScopedEnv m_language{"LANGUAGE", QByteArray()};
+  QString m_binding = QString::fromUtf8(bindtextdomain(kv::kTextDomain, nullptr));
+  QTemporaryDir m_folder;
+  bool m_built = false;
+};
+
+// English takes its ending from the last digit except for 11, 12 and 13 of each hundred;
+// German writes every ordinal with a full stop.
+TEST(ProgramTexts, OrdinalsInEnglishAndGerman) {
+  struct TCase {
+    int n;
+    const char* english;
+    const char* german;
+  };
+  const TCase cases[] = {
+      {0, "no ", "kein "},         {1, "1st ", "1. "},          {2, "2nd ", "2. "},
+      {3, "3rd ", "3. "},          {4, "4th ", "4. "},          {10, "10th ", "10. "},
+      {11, "11th ", "11. "},       {12, "12th ", "12. "},       {13, "13th ", "13. "},
+      {21, "21st ", "21. "},       {22, "22nd ", "22. "},       {23, "23rd ", "23. "},
+      {100, "100th ", "100. "},    {101, "101st ", "101. "},    {102, "102nd ", "102. "},
+      {111, "111th ", "111. "},    {112, "112th ", "112. "},    {113, "113th ", "113. "},
+      {1013, "1013th ", "1013. "}, {1021, "1021st ", "1021. "},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(OrdinalStr(c.n), c.english) << c.n;
+  const TGermanTexts german;
+  ASSERT_TRUE(german.Built());
+  for (const TCase& c : cases) EXPECT_EQ(OrdinalStr(c.n), c.german) << c.n;
 }
 
 TEST(ProgramTexts, ProgramIdentity) {

@@ -61,7 +61,7 @@ bool MakeRecordedLink(IFileSystem& disk, const QByteArray& record, const QString
   if (target.isEmpty() || code != kErrorSuccess) {
     const QString reason = target.isEmpty() ? Tr("no target") : SysErrorText(code);
     log.WriteErrorToLog(
-        1, kGroup, SafeFormat(Tr("Error creating symbolic link: \"%s\" (%s)"), reason, linkPath));
+        1, kGroup, SafeFormat(Tr("Error creating symbolic link: \"%s\" (%s)"), linkPath, reason));
     return false;
   }
   return true;

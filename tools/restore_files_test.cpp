@@ -20,10 +20,12 @@ namespace {
 class RestoreFiles : public ZipRecordsFixture {
  protected:
   void RestoreThroughASwappedFolder(bool unnamed);
-  // The whole archive (or backup folder source) restored quietly into /out on disk.
-  void RestoreInto(IFileSystem& disk, const QByteArray& source = "/set.zip") {
+  // The whole archive (or backup folder source) restored quietly into /out on disk, with
+  // the further keys of the task.
+  void RestoreInto(IFileSystem& disk, const QByteArray& source = "/set.zip",
+                   const QByteArray& keys = {}) {
     Write("/r.rsj", "[Restore]\nSource=" + Raw(source) + "\nRestoreMode=2\nDestDir=" + Raw("/out") +
-                        "\nLogFile=3\nLogName=" + Raw("/log.txt") + "\n");
+                        "\nLogFile=3\nLogName=" + Raw("/log.txt") + "\n" + keys);
     TQuietRunUi ui;
     TRestoreServices services;
     services.ui = &ui;
@@ -120,6 +122,20 @@ TEST_F(RestoreFiles, AFoldersModeAndTimesAreNeverSetThroughAFolderSwappedForALin
   EXPECT_EQ(st.st_mode & 07777, 0700u);
   EXPECT_EQ(st.st_mtim.tv_sec, 1262304000);
   EXPECT_EQ(Read("/aside/sub/f.txt"), "f");
+}
+
+// A link record that names no target makes no link; the log names the link's path and
+// then the reason, in that order.
+TEST_F(RestoreFiles, ALinkRecordWithoutTargetIsLoggedByItsPath) {
+  for (const char* folder : {"/bak", "/out"}) MkDir(folder);
+  Write("/bak/f.txt", "f");
+  Write("/bak/loose.kvlink", "\xEF\xBB\xBF# Symbolic link\r\n\r\n0\r\n");
+  TFaultFileSystem disk;
+  RestoreInto(disk, "/bak", "AllowJunctions=1\n");
+  EXPECT_EQ(Read("/out/f.txt"), "f");
+  const QString log = QString::fromUtf8(Read("/log.txt"));
+  const QString line = "Error creating symbolic link: \"" + Path("/out/loose") + "\" (no target)";
+  EXPECT_TRUE(log.contains(line)) << log.toStdString();
 }
 
 // The local restore keeps a file whose time stamp could not be set, with a warning; the
