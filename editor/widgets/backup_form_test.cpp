@@ -532,13 +532,13 @@ TEST_F(BackupFormTest, NavigationItemsAndShowLogReachTheirControls) {
   form.RunCommand(QStringLiteral("ProtBtn"));
   ProgramState().ProgramLogName = programLog;
   ASSERT_TRUE(dir.Write("logs/t.log", "Korvane - run\n"));
-  const QWidgetList before = QApplication::topLevelWidgets();
+  // The log viewer is one window for the whole program and outlives a test that showed
+  // it: what counts is that it shows now, not that it is new.
+  const auto shown = [] { return TextViewer() != nullptr && TextViewer()->isVisible(); };
+  ASSERT_FALSE(shown());
   form.RunCommand(QStringLiteral("ProtBtn"));  // no message expected: the viewer shows
-  QWidget* viewer = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (!before.contains(w) && w->isVisible()) viewer = w;
-  ASSERT_TRUE(viewer);
-  viewer->close();
+  ASSERT_TRUE(shown());
+  TextViewer()->close();
 }
 
 // "Show log" of a task that logs nothing offers to switch logging on; the log menu shows
