@@ -99,6 +99,17 @@ class XDesktop {
     }
   }
 
+  // True when X reports window closed, asked about the window itself by its id: it no
+  // longer exists (xwininfo names it missing, or meets it destroyed on its way), or it
+  // is unmapped (a dialog that closes is hidden by its program before it is destroyed).
+  // A look that tells neither (a client that did not end) counts as open, so that a
+  // wait for a window to close goes on.
+  static bool Closed(const QString& display, const QString& window) {
+    const XRun run = RunOn(display, "xwininfo", {"-id", window});
+    static const QRegularExpression missing("No such window|Bad Window|Bad Drawable");
+    return run.err.contains(missing) || run.out.contains("Map State: IsUnMapped");
+  }
+
   // The id of the window whose title matches pattern, waiting while program runs.
   static QString FindWindow(QProcess& program, const QString& display, const QString& pattern) {
     while (program.state() == QProcess::Running) {
