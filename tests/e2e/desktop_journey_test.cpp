@@ -110,11 +110,14 @@ class DesktopJourney : public KorvaneDesktop {
     }
     return QString();
   }
+  // True when X reports window closed (see XDesktop::Closed): asked of the window
+  // itself, since a window missing from a listing of p may only have been missed.
+  bool Gone(const QString& window) const { return Closed(m_display, window); }
   // Waits until window of p is gone; false when it is still there in the end.
   bool AwaitGone(QProcess& p, const QString& window) const {
     for (const QDeadlineTimer deadline(kWindowWait);
          p.state() == QProcess::Running && !deadline.hasExpired();) {
-      if (!Windows(p).contains(window)) return true;
+      if (Gone(window)) return true;
       p.waitForFinished(100);
     }
     return p.state() != QProcess::Running;
@@ -134,16 +137,14 @@ class DesktopJourney : public KorvaneDesktop {
   // the program learns of the focus before it reads them. A program slowed down by a
   // full machine takes the focus it is offered late, so the wait is bounded by time, not
   // by a number of tries, and the offer is renewed now and then in case it came before
-  // the window manager had the window. False when the window is gone (missing from two
-  // listings in a row: one listing may come back empty from a starved xdotool) or still
-  // lacks the focus after three minutes.
+  // the window manager had the window. False when the window is gone or still lacks the
+  // focus after three minutes.
   bool Activate(QProcess& p, const QString& window) const {
     const QDeadlineTimer deadline(std::chrono::minutes(3));
     QDeadlineTimer offer;  // expired: the first offer is made at once
-    for (int missing = 0; p.state() == QProcess::Running && !deadline.hasExpired();) {
+    while (p.state() == QProcess::Running && !deadline.hasExpired()) {
       if (HasFocus(window)) return true;
-      missing = Windows(p).contains(window) ? 0 : missing + 1;
-      if (missing == 2) return false;
+      if (Gone(window)) return false;
       if (offer.hasExpired()) {
         XdoTool(m_display, {"windowactivate", window});
         offer.setRemainingTime(std::chrono::milliseconds(500));
@@ -177,11 +178,13 @@ class DesktopJourney : public KorvaneDesktop {
   // pass a second key on to the window below it.
   bool Dismiss(QProcess& p, const QString& window, const QString& key) const {
     for (int round = 0; round < 8 && p.state() == QProcess::Running; ++round) {
-      if (!Windows(p).contains(window) || !Activate(p, window)) break;
+      if (Gone(window) || !Activate(p, window)) break;
       XdoTool(m_display, {"key", "--clearmodifiers", key});
-      for (int wait = 0; wait < 300 && Windows(p).contains(window); ++wait) p.waitForFinished(100);
+      for (const QDeadlineTimer wait(std::chrono::seconds(30));
+           !wait.hasExpired() && !Gone(window);)
+        p.waitForFinished(100);
     }
-    const bool gone = !Windows(p).contains(window);
+    const bool gone = Gone(window);
     if (!gone)
       ADD_FAILURE() << Title(window).toStdString() << " " << window.toStdString() << " stays; "
                     << DesktopState(p);
@@ -437,11 +440,11 @@ class DesktopJourney : public KorvaneDesktop {
     const QString wizard = Await(korvane, "Scheduled Task Wizard");
     ASSERT_FALSE(wizard.isEmpty());
     Picture("04-scheduled-task-wizard");
-    for (int round = 0; round < 300 && Windows(korvane).contains(wizard); ++round) {
+    for (const QDeadlineTimer deadline(kWindowWait); !deadline.hasExpired() && !Gone(wizard);) {
       if (Activate(korvane, wizard)) XdoTool(m_display, {"key", "--clearmodifiers", "Return"});
       korvane.waitForFinished(300);
     }
-    ASSERT_FALSE(Windows(korvane).contains(wizard));
+    ASSERT_TRUE(Gone(wizard));
     // The timer is started last: then the definition and the units are complete.
     for (int round = 0; round < 600 && !ReadFile(Path("bin/calls.log")).contains("enable --now") &&
                         korvane.state() == QProcess::Running;
@@ -605,7 +608,7 @@ class DesktopJourney : public KorvaneDesktop {
     const QDeadlineTimer deadline(kJobWait);
     for (int round = 0;
          viewer.isEmpty() && p.state() == QProcess::Running && !deadline.hasExpired(); ++round) {
-      if (round % 5 == 0 && Windows(p).contains(progress)) Press(p, progress, {"alt+o"});
+      if (round % 5 == 0 && !Gone(progress)) Press(p, progress, {"alt+o"});
       p.waitForFinished(200);
       viewer = XdoTool(m_display, {"search", "--onlyvisible", "--name", "Show log file"});
     }
@@ -618,11 +621,11 @@ class DesktopJourney : public KorvaneDesktop {
   // closes; false when it stays.
   bool PressUntilGone(QProcess& p, const QString& window, const QString& key) const {
     for (int round = 0; round < 600 && p.state() == QProcess::Running; ++round) {
-      if (!Windows(p).contains(window)) return true;
+      if (Gone(window)) return true;
       if (Activate(p, window)) XdoTool(m_display, {"key", "--clearmodifiers", key});
       p.waitForFinished(200);
     }
-    return !Windows(p).contains(window);
+    return Gone(window);
   }
 
   // Runs task as a double-click on its file does: korvane asks in its start dialog, whose
@@ -1043,7 +1046,7 @@ TEST_F(DesktopJourney, ADayWithTheSuiteOnADesktop) {
   const QDeadlineTimer ended(kJobWait);
   for (int round = 0;
        viewer.isEmpty() && korvane.state() == QProcess::Running && !ended.hasExpired(); ++round) {
-    if (round % 5 == 0 && Windows(korvane).contains(progress)) Press(korvane, progress, {"alt+o"});
+    if (round % 5 == 0 && !Gone(progress)) Press(korvane, progress, {"alt+o"});
     korvane.waitForFinished(200);
     viewer = XdoTool(m_display, {"search", "--onlyvisible", "--name", "Show log file"});
   }

@@ -5,11 +5,13 @@
 // is stopped by its process id when the test ends.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 #include "tests/support/x_server_options.h"
 
@@ -83,15 +85,29 @@ class XDesktop {
 
   // xdotool on the test's display; its standard output. Each command used here ends by
   // itself, if late on a full machine: the bound only keeps a stuck one from holding
-  // the test, and a shorter one would make a late listing look empty.
+  // the test, and a shorter one would make a late listing look empty. A search walks
+  // every window of the display, and xdotool gives up the walk with an X error when any
+  // window (a menu, a tooltip, another program's dialog) is destroyed meanwhile, listing
+  // none of the windows that are still there: such a search is made again, so that a
+  // window closing elsewhere never makes a shown one look gone.
   static QString XdoTool(const QString& display, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    p.setProcessEnvironment(env);
-    p.start("xdotool", args);
-    p.waitForFinished(120000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    const bool search = args.value(0) == QStringLiteral("search");
+    for (const QDeadlineTimer deadline(std::chrono::minutes(2));;) {
+      const XRun run = RunOn(display, "xdotool", args);
+      if (!search || !run.err.contains("X Error of failed request") || deadline.hasExpired())
+        return run.out.trimmed();
+    }
+  }
+
+  // True when X reports window closed, asked about the window itself by its id: it no
+  // longer exists (xwininfo names it missing, or meets it destroyed on its way), or it
+  // is unmapped (a dialog that closes is hidden by its program before it is destroyed).
+  // A look that tells neither (a client that did not end) counts as open, so that a
+  // wait for a window to close goes on.
+  static bool Closed(const QString& display, const QString& window) {
+    const XRun run = RunOn(display, "xwininfo", {"-id", window});
+    static const QRegularExpression missing("No such window|Bad Window|Bad Drawable");
+    return run.err.contains(missing) || run.out.contains("Map State: IsUnMapped");
   }
 
   // The id of the window whose title matches pattern, waiting while program runs.
@@ -160,6 +176,22 @@ class XDesktop {
   QProcess m_trayArea;
 
  private:
+  struct XRun {
+    QString out;
+    QString err;
+  };
+  // Runs program (an X client that ends by itself) with args on display.
+  static XRun RunOn(const QString& display, const QString& program, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(120000);
+    return {QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+  }
+
   // Starts program on display and waits until a window that search (xdotool search
   // arguments) finds exists, for at most a minute.
   static bool StartDesktopProgram(QProcess& p, const QString& display, const QString& program,
