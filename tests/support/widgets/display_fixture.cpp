@@ -47,7 +47,7 @@ TDisplayFixture::TDisplayFixture(int width, int height) {
     return;
   }
   // The arguments are made before the fork: the child only calls what is safe there.
-  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset"};
+  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1])};
   for (const QString& option : XServerOptions(QStringLiteral("%1x%2x24").arg(width).arg(height)))
     args.push_back(option.toStdString());
   std::vector<char*> argv;
