@@ -193,7 +193,6 @@ THauptForm::THauptForm(THauptFormContext context, IProgramStarter& starter, QWid
   if (m_settings.Schedules.isEmpty()) ShowEdit(NewScheduleEdit());
   resize(760, 420);
   m_list->header()->resizeSection(0, 140);
-  m_list->header()->resizeSection(1, 170);
   m_list->header()->resizeSection(2, 24);
   for (int column : {3, 4, 5, 6}) m_list->header()->resizeSection(column, 64);
   m_list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
