@@ -58,6 +58,10 @@ TEST(FreshStartListener, GivesEachTestItsOwnHomeAndPutsTheStartBack) {
   struct stat runtime {};
   ASSERT_EQ(::stat(qgetenv("XDG_RUNTIME_DIR").constData(), &runtime), 0);
   EXPECT_EQ(runtime.st_mode & 0777, 0700u);
+  // The session bus: none, at the runtime folder's socket, never started on demand.
+  EXPECT_EQ(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+            "unix:path=" + qEnvironmentVariable("XDG_RUNTIME_DIR") + "/bus");
+  EXPECT_FALSE(QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/bus"));
 
   // What a test may leave behind.
   ProgramName = "left";

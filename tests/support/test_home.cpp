@@ -30,5 +30,11 @@ TTestHome::TTestHome() {
                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
     return;
   for (const TUserFolder& f : kUserFolders) qputenv(f.variable, m_root.bytes() + '/' + f.folder);
+  // A session without a message bus: its address is the usual socket in the runtime
+  // folder, which does not exist, so a program that asks for the bus (Qt does on its
+  // first window, for the accessibility bridge) learns at once that there is none. With no
+  // address at all the bus library would start a bus of its own in a child process, which
+  // now and then hung a test program that forked it beside its other threads.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_root.bytes() + "/runtime/bus");
   m_valid = true;
 }

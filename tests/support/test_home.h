@@ -1,8 +1,9 @@
 #pragma once
 // A home of its own: a fresh folder below the temporary folder with the user folders a
 // program of the suite looks at (home, settings, data, cache, state and the private
-// runtime folder), and HOME and the XDG variables pointed at them, so that nothing a
-// test does reaches the user's real home, settings or archive-attribute store.
+// runtime folder), and HOME and the XDG variables pointed at them (the session bus at a
+// socket that does not exist), so that nothing a test does reaches the user's real home,
+// settings, archive-attribute store or desktop session.
 //
 // The test main makes one for the whole test program before anything else runs, and
 // the fresh-start listener one for each test. Main thread only.
