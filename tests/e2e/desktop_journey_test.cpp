@@ -201,7 +201,11 @@ class DesktopJourney : public KorvaneDesktop {
   // false when the dialog does not show or does not close.
   bool ChooseFolder(QProcess& p, const QString& title, const QString& path) {
     const QString dialog = Await(p, title);
-    if (dialog.isEmpty()) return false;
+    if (dialog.isEmpty()) {
+      Picture("failed-" + title);
+      ADD_FAILURE() << "no window \"" << title.toStdString() << "\"; " << DesktopState(p);
+      return false;
+    }
     Press(p, dialog, {"alt+d", "ctrl+a"});
     Type(p, dialog, path);
     return Dismiss(p, dialog, "Return");
