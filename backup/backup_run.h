@@ -374,7 +374,6 @@ class TBackupRun final : public IRunControl,
   void ReportMissingFolder(int error, bool skipped, const QString& resolved);
   void LogFolderStatus(TExtensionList& entry, const TRunCounters& before);
   void RemoveEmptiedSource(const QString& resolved, std::uint32_t dirAttr);
-  bool IsNotNestedSource(const QString& path, int index) const;
   // The log lines for what a FAT-family source cannot give.
   void WarnSourceLimits();
   // The destination folder of a source folder by the task's layout; the drive

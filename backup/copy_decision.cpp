@@ -41,12 +41,6 @@ bool AttributesDiffer(const TBackupTask& t, std::uint32_t source, std::uint32_t 
   return !t.CopyNoAttributes && (source & kAttrTrio) != (dest & kAttrTrio);
 }
 
-bool BeyondFatLimit(const TBackupTask& t, bool compressed, std::int64_t size) {
-  return !compressed &&
-         (t.TargetType == TFileSystem::fsFat || t.TargetType == TFileSystem::fsNotAvail) &&
-         size > kFatFileLimit;
-}
-
 bool ClearsFolderArchiveBit(const TBackupTask& t, bool isSub, bool archiveKept) {
   return t.ArchBit && !archiveKept && isSub;
 }

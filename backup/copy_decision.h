@@ -64,8 +64,18 @@ int DstIgnoreFor(int dstIgnore, TFileSystem source, TFileSystem target);
 // The read-only, hidden and system bits differ, unless attributes are not copied.
 bool AttributesDiffer(const TBackupTask& t, std::uint32_t source, std::uint32_t dest);
 // An uncompressed copy of more than kFatFileLimit bytes to a FAT destination, or to
-// one whose file system is not known.
-bool BeyondFatLimit(const TBackupTask& t, bool compressed, std::int64_t size);
+// one whose file system is not known. compressed() says whether the copy is compressed;
+// it is asked only of a file that the limit would stop otherwise.
+template <class Compressed>
+bool BeyondFatLimit(const TBackupTask& t, std::int64_t size, Compressed&& compressed) {
+  return (t.TargetType == TFileSystem::fsFat || t.TargetType == TFileSystem::fsNotAvail) &&
+         size > kFatFileLimit && !compressed();
+}
+// The action of a decision to copy: the copy, or too large for the destination.
+template <class Compressed>
+TCopyAction CopyAction(const TBackupTask& t, std::int64_t size, Compressed&& compressed) {
+  return BeyondFatLimit(t, size, compressed) ? TCopyAction::caTooLarge : TCopyAction::caCopy;
+}
 }  // namespace copy_decision
 
 // What the end of a folder does to the folder's copy at the destination.
@@ -96,6 +106,23 @@ TFolderEndAction DecideFolderEnd(const TBackupTask& t, bool isSub, DestExists&& 
 // The file systems whose permissions a copy takes over when the task asks for it.
 bool KeepsPermissions(TFileSystem fs);
 
+// The decision for a source file that has no copy at the destination (archive: its
+// archive bit). compressed() says whether its copy would be compressed; it is asked only
+// of a file beyond the FAT limit, so that the files of a folder without copies (a new
+// folder, a first backup) need nothing of their form.
+template <class Compressed>
+TCopyDecision DecideNewFileCopy(const TBackupTask& t, const TFileInfo& source, bool archive,
+                                Compressed&& compressed) {
+  TCopyDecision d;
+  bool copy = true;
+  if (t.UseArch) {
+    d.Reason = TCopyReason::crArchive;
+    copy = copy_decision::ArchiveRuleCopies(t, archive, false);
+  }
+  if (copy) d.Action = copy_decision::CopyAction(t, source.Size, compressed);
+  return d;
+}
+
 // The decision for source (its archive bit apart in archive) against dest (null when
 // no copy exists; its archive bit is not looked at). storedSize() gives the size of
 // the data that dest holds before compression or encryption, -1 when it cannot be
@@ -106,13 +133,13 @@ TCopyDecision DecideFileCopy(const TBackupTask& t, TCopyForm form, const TFileIn
                              bool archive, const TFileInfo* dest, StoredSize&& storedSize,
                              ZipEncrypted&& zipEncrypted) {
   using namespace copy_decision;
+  const auto compressed = [&] { return form.Compressed; };
+  if (dest == nullptr) return DecideNewFileCopy(t, source, archive, compressed);
   TCopyDecision d;
   bool copy = false;
   if (t.UseArch) {
     d.Reason = TCopyReason::crArchive;
-    copy = ArchiveRuleCopies(t, archive, dest != nullptr);
-  } else if (dest == nullptr) {
-    copy = true;
+    copy = ArchiveRuleCopies(t, archive, true);
   } else {
     if (AttributesDiffer(t, source.Attr, dest->Attr)) d.Action = TCopyAction::caAttributes;
     bool sizesDecide = t.CompareMode == 3;
@@ -133,10 +160,6 @@ TCopyDecision DecideFileCopy(const TBackupTask& t, TCopyForm form, const TFileIn
       copy = encrypted.has_value() && *encrypted != form.Encrypted;
     }
   }
-  if (copy && BeyondFatLimit(t, form.Compressed, source.Size)) {
-    d.Action = TCopyAction::caTooLarge;
-  } else if (copy) {
-    d.Action = TCopyAction::caCopy;
-  }
+  if (copy) d.Action = CopyAction(t, source.Size, compressed);
   return d;
 }

@@ -226,6 +226,18 @@ TEST(CopyDecision, EveryBoundaryOfTheComparison) {
       EXPECT_EQ(d.Stored, r.stored) << r.what;
     }
     EXPECT_EQ(zipReads, r.readsZip ? 1 : 0) << r.what;
+    if (r.destExists) continue;
+    // Without a copy the decision needs nothing of the file's form but whether it is
+    // compressed, and that only for a file the FAT limit could stop.
+    int formReads = 0;
+    const TCopyDecision n = DecideNewFileCopy(t, source, r.archive, [&] {
+      ++formReads;
+      return r.form.Compressed;
+    });
+    EXPECT_EQ(n.Action, r.action) << r.what;
+    EXPECT_EQ(n.Reason, r.reason) << r.what;
+    const bool fatLike = r.target == TFileSystem::fsFat || r.target == TFileSystem::fsNotAvail;
+    EXPECT_EQ(formReads, fatLike && r.size > kFat ? 1 : 0) << r.what;
   }
 }
 

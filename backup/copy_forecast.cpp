@@ -1,5 +1,7 @@
 #include "backup/copy_forecast.h"
 
+#include <algorithm>
+
 #include "backup/copy_decision.h"
 #include "backup/copy_places.h"
 #include "backup/dir_call.h"
@@ -31,6 +33,14 @@ QString TCopyForecast::EntryDest(const TExtensionList& entry) {
   }
   QString relPath, root;
   SourceDestParts(m_task, entry, resolved, mountPoint, relPath, root);
+  // The run clears the destination of an entry not nested in an earlier one, unless the
+  // archive rule decides and the last run was today: where the archive rule decides, a
+  // cleared copy and a kept one decide alike, so the time of the last run is not read.
+  const auto index = std::find_if(m_task.Dirs.begin(), m_task.Dirs.end(),
+                                  [&](const auto& dir) { return dir.get() == &entry; }) -
+                     m_task.Dirs.begin();
+  m_entryCleared =
+      m_task.ClearDest && !NestedInEarlierEntry(m_task, resolved, static_cast<int>(index));
   m_task.SourceType = GetFileSystemType(resolved, m_volumes);
   m_task.DstIgnore =
       copy_decision::DstIgnoreFor(m_task.DstIgnore, m_task.SourceType, m_task.TargetType);
@@ -50,7 +60,7 @@ void TCopyForecast::EnterFolder(const TExtensionList& entry, const QString& rela
     return;
   }
   m_destDir = relative.isEmpty() ? m_entryDest : SubfolderDest(m_task, m_entryDest, relative);
-  m_listed = ReadFolderFiles(m_destDir, m_copies);
+  m_listed = m_entryCleared || ReadFolderFiles(m_destDir, m_copies);
 }
 
 bool TCopyForecast::Copies(const TFileInfo& file, const QString& type) {
@@ -58,17 +68,17 @@ bool TCopyForecast::Copies(const TFileInfo& file, const QString& type) {
   const bool archive = (file.Attr & kFileAttributeArchive) != 0;
   if (copy_decision::ArchiveBitSkips(t, archive)) return false;
   if (!m_readsCopies || m_destDir.isEmpty()) return true;
-  const TCopyForm form = CopyFormOf(t, type, t.Encrypt);
+  const auto formOf = [&] { return CopyFormOf(t, type, t.Encrypt); };
+  // A folder without copies (a new one, or a first backup): every file is new, and its
+  // form matters only where the FAT limit could stop it.
+  if (m_listed && m_copies.isEmpty())
+    return DecideNewFileCopy(t, file, archive, [&] { return formOf().Compressed; }).Copies();
+  const TCopyForm form = formOf();
+  const QString name = DestFileName(t, file.Name) + CopyExtension(t, form);
+  const QString path = JoinPath(m_destDir, name);
   TFileInfo copy;
-  bool exists = false;
-  QString path;
-  // A folder without copies (a new one, or a first backup) needs no names put together.
-  if (!m_listed || !m_copies.isEmpty()) {
-    const QString name = DestFileName(t, file.Name) + CopyExtension(t, form);
-    path = JoinPath(m_destDir, name);
-    exists = m_listed ? FindListedCopy(m_copies, name, copy)
-                      : ReadCopyInfo(RealFileSystem(), path, copy);
-  }
+  const bool exists =
+      m_listed ? FindListedCopy(m_copies, name, copy) : ReadCopyInfo(RealFileSystem(), path, copy);
   return DecideFileCopy(
              t, form, file, archive, exists ? &copy : nullptr,
              [&] {

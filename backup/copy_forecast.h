@@ -5,8 +5,12 @@
 // copy looked for where the run puts it (copy_places.h). Nothing is written and nobody
 // is asked: a medium that is not there leaves its files to the archive rule alone.
 //
-// A destination on an FTP server or in zip archives is not read: there the archive
-// rule alone decides, as it does in the run before a copy is looked at.
+// A run that clears the destination first (a full, differential or incremental backup)
+// finds no copies there, so none are read. A destination in zip archives is not read
+// either: the run adds every file that the archive rule keeps. Nor is one on an FTP
+// server, whose listing only the run reads: there the archive rule alone decides, and
+// a file it keeps is listed. Step folders are not looked for: only the runs of stepped
+// schedules write into them, never a direct run.
 #include <QHash>
 #include <QString>
 
@@ -30,6 +34,7 @@ class TCopyForecast final : public ICopyForecast {
 
  private:
   // Where the copies of the entry's own folder go; empty when its medium is missing.
+  // Notes whether the run clears that destination before the entry's walk.
   QString EntryDest(const TExtensionList& entry);
 
   TBackupTask& m_task;
@@ -39,6 +44,7 @@ class TCopyForecast final : public ICopyForecast {
   QString m_base;
   const TExtensionList* m_entry = nullptr;
   QString m_entryDest;
+  bool m_entryCleared = false;
   // The folder in work: its destination folder and the copies listed there.
   QString m_destDir;
   QHash<QString, TFileInfo> m_copies;

@@ -1,5 +1,7 @@
 #include "backup/copy_places.h"
 
+#include <algorithm>
+
 #include "backup/backup_run.h"
 #include "backup/direct_start.h"
 #include "engine/enc_format.h"
@@ -51,6 +53,13 @@ QString EntryDestFolder(const TBackupTask& t, const QString& base, const QString
   }
   while (dest.size() > 1 && dest.endsWith(u'/')) dest.chop(1);
   return dest;
+}
+
+bool NestedInEarlierEntry(const TBackupTask& t, const QString& path, int index) {
+  const int last = std::min(index, static_cast<int>(t.Dirs.size()) - 1);
+  for (int i = 0; i < last; ++i)
+    if (IsInDir(t.Dirs[static_cast<size_t>(i)]->SPath, path)) return true;
+  return false;
 }
 
 QString SubfolderDest(const TBackupTask& t, const QString& dest, const QString& subDir) {

@@ -29,6 +29,11 @@ void SourceDestParts(const TBackupTask& t, const TExtensionList& entry, const QS
 QString EntryDestFolder(const TBackupTask& t, const QString& base, const QString& relPath,
                         const QString& root);
 
+// Whether the source folder path of the entry at index lies in the folder of an entry
+// before it: a run that clears the destinations of its entries leaves the destination
+// of such a folder as it is, since the walk of the outer one has just filled it.
+bool NestedInEarlierEntry(const TBackupTask& t, const QString& path, int index);
+
 // The destination folder of the subfolder subDir (relative to the entry) whose entry
 // is backed up into dest: the names below the entry take the task's name case.
 QString SubfolderDest(const TBackupTask& t, const QString& dest, const QString& subDir);

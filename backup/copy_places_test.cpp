@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/testing/qt_printers.h"
 
 // The folder of an entry's copies by layout, for a folder named by its path and for one
@@ -35,6 +37,31 @@ TEST(CopyPlaces, TheEntryFolderByLayout) {
     EXPECT_EQ(EntryDestFolder(t, QStringLiteral("/b"), relPath, root), QString::fromLatin1(r.dest))
         << r.destMode << " " << r.mountPoint;
   }
+}
+
+// Which entries' destinations a clearing run leaves: those of folders inside the
+// folder of an entry before them, whatever their own order.
+TEST(CopyPlaces, AFolderNestedInAnEarlierEntry) {
+  TBackupTask t(45000);
+  for (const char* path : {"/data/sub", "/data", "/data/sub/deep", "/database", "/other"}) {
+    t.AddDir(std::make_unique<TExtensionList>(t.NewPeriod, TSubDirMode::sdmNormal));
+    t.Dirs.back()->SPath = QString::fromLatin1(path);
+  }
+  const struct {
+    int index;
+    const char* resolved;
+    bool nested;
+  } rows[] = {
+      {0, "/data/sub/", false},      // the first entry has none before it
+      {1, "/data/", false},          // the earlier entry lies inside it, not around it
+      {2, "/data/sub/deep/", true},  // inside both earlier ones
+      {3, "/database/", false},      // a name that only begins like an earlier folder
+      {4, "/other/", false},
+      {4, "/data/sub/", true},  // as resolved now, it lies in an earlier entry's folder
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(NestedInEarlierEntry(t, QString::fromLatin1(r.resolved), r.index), r.nested)
+        << r.index << " " << r.resolved;
 }
 
 TEST(CopyPlaces, TheCopysNameAndExtension) {

@@ -46,13 +46,6 @@ QString ErrorCountText(int n) { return n == 1 ? Tr("1 error") : SafeFormat(Tr("%
 
 }  // namespace
 
-bool TBackupRun::IsNotNestedSource(const QString& path, int index) const {
-  const int last = std::min(index, static_cast<int>(Task().Dirs.size()) - 1);
-  for (int i = 0; i < last; ++i)
-    if (IsInDir(Task().Dirs[static_cast<size_t>(i)]->SPath, path)) return false;
-  return true;
-}
-
 void TBackupRun::RunFolderLoop() {
   TBackupTask& t = Task();
   m_zip = t.IsZipLayout() ? std::make_unique<TZipRun>(*this) : nullptr;
@@ -269,7 +262,7 @@ QString TBackupRun::DestFolderOf(const QString& relPath, const QString& root) {
 
 void TBackupRun::ClearDestination(const QString& dest, const QString& resolved, int index) {
   const TBackupTask& t = Task();
-  if (!IsNotNestedSource(resolved, index)) {
+  if (NestedInEarlierEntry(t, resolved, index)) {
     const QString text = SafeFormat(Tr("Overlapping directory was not deleted: \"%s\""), dest);
     AddToMail(QStringLiteral("  *** ") + text);
     Log().WriteErrorToLog(1, QStringLiteral("B"), text);

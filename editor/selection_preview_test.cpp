@@ -149,7 +149,7 @@ namespace {
 // below the drive folder; the test then changes files and compares what the preview
 // lists with what the next run of the program copies.
 class PreviewAgainstRunTest : public testing::Test {
- protected:
+ public:
   void SetUp() override {
     for (int i = 0; i < 12; ++i)
       ASSERT_TRUE(dir.Write(QStringLiteral("Pictures/holiday/img%1.raw").arg(i, 3, 10, QChar(u'0')),
@@ -157,15 +157,21 @@ class PreviewAgainstRunTest : public testing::Test {
     ASSERT_TRUE(dir.Write("Music/a song.txt", "la la la\n"));
     ASSERT_TRUE(dir.Write("Music/Lieder/lied.txt", "lied\n"));
     ASSERT_TRUE(QDir().mkpath(Path("backups")));
-    const QString text = QStringLiteral(
-                             "[Global]\nDestination=%1\nDriveId=Drv?\nCompress=1\nDirCount=2\n"
-                             "[Dir000]\nEnabled=1\nBackupMode=1\nSource=%2\n"
-                             "[Dir001]\nEnabled=1\nBackupMode=1\nSource=%3\n")
-                             .arg(Path("backups"), Path("Pictures"), Path("Music"));
-    ASSERT_TRUE(dir.Write("task.buj", text.toUtf8()));
+    WriteTask(QString());
     RunProgram();
   }
+  // The task, with further settings of its own (lines of [Global]).
+  void WriteTask(const QString& settings) {
+    const QString text = QStringLiteral(
+                             "[Global]\nDestination=%1\nDriveId=Drv?\nCompress=1\nDirCount=2\n%4"
+                             "[Dir000]\nEnabled=1\nBackupMode=1\nSource=%2\n"
+                             "[Dir001]\nEnabled=1\nBackupMode=1\nSource=%3\n")
+                             .arg(Path("backups"), Path("Pictures"), Path("Music"), settings);
+    ASSERT_TRUE(dir.Write("task.buj", text.toUtf8()));
+  }
   QString Path(const QString& rel) const { return dir.Path(rel); }
+  // The folder of the copies of a source folder.
+  QString CopyFolder(const QString& rel) const { return Path("backups/Drv") + Path(rel); }
   void RunProgram() {
     QString errors;
     ASSERT_EQ(RunWithoutDisplay(QStringLiteral(KV_KORVANE), {"-force", Path("task.buj")}, &errors),
@@ -180,14 +186,16 @@ class PreviewAgainstRunTest : public testing::Test {
     ASSERT_TRUE(
         f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
   }
-  // The copies below the backup folder with their size and time.
+  // The copies below the backup folder with their size and times: a copy written again
+  // with the same content and time still changes its status time.
   QMap<QString, QString> Stamps() const {
     QMap<QString, QString> stamps;
     QDirIterator it(Path("backups"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QFileInfo info(it.next());
       stamps[info.filePath()] = QString::number(info.size()) + u'@' +
-                                QString::number(info.lastModified().toMSecsSinceEpoch());
+                                QString::number(info.lastModified().toMSecsSinceEpoch()) + u'@' +
+                                QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
     }
     return stamps;
   }
@@ -196,9 +204,11 @@ class PreviewAgainstRunTest : public testing::Test {
     const QMap<QString, QString> before = Stamps();
     RunProgram();
     QStringList copied;
+    // Below the drive folder; a run that clears the destination writes its time beside.
     const QString drive = Path("backups/Drv");
     for (const auto& [copy, stamp] : Stamps().asKeyValueRange())
-      if (before.value(copy) != stamp) copied << copy.mid(drive.size()).chopped(3);  // ".gz"
+      if (copy.startsWith(drive + u'/') && before.value(copy) != stamp)
+        copied << copy.mid(drive.size()).chopped(3);  // ".gz"
     copied.sort();
     return copied;
   }
@@ -241,3 +251,65 @@ TEST_F(PreviewAgainstRunTest, TheTaskPreviewListsWhatTheUpdateRunCopies) {
   // Nothing changed since: nothing to back up.
   EXPECT_EQ(Previewed(TPreviewKind::pvTask, -1), QStringList());
 }
+
+namespace {
+
+// What is done between the first run and the next, and the source files (below the
+// scratch folder) that the next run copies: the preview must list exactly those.
+struct TRunCase {
+  const char* what;
+  void (*change)(PreviewAgainstRunTest&);
+  QStringList copied;
+};
+void PrintTo(const TRunCase& c, std::ostream* os) { *os << c.what; }
+
+const QStringList kAllFiles = [] {
+  QStringList all{"Music/Lieder/lied.txt", "Music/a song.txt"};
+  for (int i = 0; i < 12; ++i)
+    all << QStringLiteral("Pictures/holiday/img%1.raw").arg(i, 3, 10, QChar(u'0'));
+  return all;
+}();
+
+const TRunCase kRunCases[] = {
+    // A folder without copies beside folders with copies, before and after them in the
+    // walk: its files are all new, the others' only where they changed.
+    {"a new folder beside folders with copies",
+     [](PreviewAgainstRunTest& f) {
+       ASSERT_TRUE(f.dir.Write("Music/Neu/eins.txt", "eins\n"));
+       ASSERT_TRUE(f.dir.Write("Music/Neu/zwei.raw", "zwei\n"));
+       f.Change("Music/Lieder/lied.txt", "lied lied\n");
+     },
+     {"Music/Lieder/lied.txt", "Music/Neu/eins.txt", "Music/Neu/zwei.raw"}},
+    {"a folder whose copies were removed beside one that keeps them",
+     [](PreviewAgainstRunTest& f) {
+       for (const QString& name : QDir(f.CopyFolder("Pictures/holiday")).entryList(QDir::Files))
+         ASSERT_TRUE(QFile::remove(JoinPath(f.CopyFolder("Pictures/holiday"), name)));
+     },
+     kAllFiles.mid(2)},
+    {"a new file in a folder with copies",
+     [](PreviewAgainstRunTest& f) { ASSERT_TRUE(f.dir.Write("Music/b side.txt", "b\n")); },
+     {"Music/b side.txt"}},
+    // A full backup clears each folder's destination first: every file is copied again,
+    // though its copy was up to date.
+    {"a full backup",
+     [](PreviewAgainstRunTest& f) { f.WriteTask(QStringLiteral("ClearDest=1\nArchBit=1\n")); },
+     kAllFiles},
+};
+
+class PreviewAgainstRunTableTest : public PreviewAgainstRunTest,
+                                   public testing::WithParamInterface<TRunCase> {};
+
+}  // namespace
+
+TEST_P(PreviewAgainstRunTableTest, TheTaskPreviewListsWhatTheNextRunCopies) {
+  GetParam().change(*this);
+  QStringList expected;
+  for (const QString& rel : GetParam().copied) expected << Path(rel);
+  expected.sort();
+  const QStringList previewed = Previewed(TPreviewKind::pvTask, -1);
+  const QStringList copied = CopiedByTheRun();
+  EXPECT_EQ(copied, expected) << GetParam().what;
+  EXPECT_EQ(previewed, copied) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreviewAgainstRunTableTest, testing::ValuesIn(kRunCases));

@@ -1,6 +1,7 @@
 #include "task/source_scan.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "foundation/count_texts.h"
@@ -42,11 +43,11 @@ TListed ListFolder(const QString& folder) {
     TFileInfo info;
     SearchRecToFileInfo(rec, info);
     if ((info.Attr & kFileAttributeDirectory) != 0) {
-      listed.folders.push_back(info);
+      listed.folders.push_back(std::move(info));
     } else {
       if ((info.Attr & kFileAttributeReparsePoint) != 0)
         TakeLinkTargetData(JoinPath(folder, info.Name), info);
-      listed.files.push_back(info);
+      listed.files.push_back(std::move(info));
     }
   } while (FindNext(rec) == 0);
   FindClose(rec);
