@@ -1,5 +1,7 @@
 #include "tools/widgets/confirm_files.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -156,7 +158,15 @@ QWidget* TConfirmFiles::BuildButtonPanel() {
   QPushButton* settings =
       Button(panel, Tr("Se&ttings for file preview and comparison"), "btSettings");
   m_scanControls.insert({TConfirmControl::ctSettings, settings});
-  for (QPushButton* b : {all, none, expand, collapse, settings}) column->addWidget(b);
+  // The buttons share the column's width, which is the widest text's with room on both
+  // sides: the style's own size leaves a text like the German settings button's touching
+  // its edges.
+  int widest = 0;
+  for (QPushButton* b : {all, none, expand, collapse, settings}) {
+    column->addWidget(b);
+    widest = std::max(widest, b->sizeHint().width());
+  }
+  panel->setMinimumWidth(widest + 2 * panel->fontMetrics().averageCharWidth());
   column->addStretch();
   m_lbCount = NamedLabel(panel, "lbCount");
   m_lbSize = NamedLabel(panel, "lbSize");
