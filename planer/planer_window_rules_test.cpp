@@ -21,9 +21,9 @@ TEST(PlanerWindowRulesTest, RowTexts) {
   TSchedTask t = Weekly();
   const QLocale en(QLocale::English);
   EXPECT_EQ(ScheduleColumns(t, en),
-            QStringList({QStringLiteral("Documents"), QStringLiteral("Documents.buj"),
-                         QString(), QStringLiteral("4"), QStringLiteral("7"),
-                         QStringLiteral("Fri"), QStringLiteral("Diff")}));
+            QStringList({QStringLiteral("Documents"), QStringLiteral("Documents.buj"), QString(),
+                         QStringLiteral("4"), QStringLiteral("7"), QStringLiteral("Fri"),
+                         QStringLiteral("Diff")}));
   t.Active = true;
   t.Diff = false;
   t.Steps = 5;

@@ -76,7 +76,8 @@ TEST(VssSteps, LogTextsAndWriterStatesAreInGerman) {
   for (int step = 0; step < kVssStepCount; ++step) shown << VssStepLogText(step);
   for (int state = 0; state <= 15; ++state) shown << GetWriterStateText(state);
   ASSERT_EQ(shown.size(), english.size());
-  for (int i = 0; i < shown.size(); ++i) EXPECT_NE(shown[i], english[i]) << english[i].toStdString();
+  for (int i = 0; i < shown.size(); ++i)
+    EXPECT_NE(shown[i], english[i]) << english[i].toStdString();
   EXPECT_EQ(VssStepLogText(8), QStringLiteral("Ausgeschlossene Writer werden ermittelt ..."));
   EXPECT_EQ(GetWriterStateText(1), QStringLiteral("Zustand des Writers : stabil"));
   EXPECT_EQ(GetWriterStateText(15), QStringLiteral("Unbekannte Konstante: 15"));

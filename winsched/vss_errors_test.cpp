@@ -73,10 +73,13 @@ TEST(VssErrorText, TheTableHoldsEightyFourCodes) {
 
 // A German user reads every text of the table, and the lines of a failed call, in German.
 TEST(VssErrorText, EveryTextOfTheTableAndTheFailureLinesAreInGerman) {
-  const std::pair<std::uint32_t, std::uint32_t> spans[] = {
-      {0x0u, 0x2u},           {0x00042300u, 0x00042310u}, {0x80004000u, 0x80004002u},
-      {0x8000FFFEu, 0x80010000u}, {0x80010110u, 0x80010120u}, {0x8007000Eu, 0x8007000Fu},
-      {0x80042300u, 0x80042430u}};
+  const std::pair<std::uint32_t, std::uint32_t> spans[] = {{0x0u, 0x2u},
+                                                           {0x00042300u, 0x00042310u},
+                                                           {0x80004000u, 0x80004002u},
+                                                           {0x8000FFFEu, 0x80010000u},
+                                                           {0x80010110u, 0x80010120u},
+                                                           {0x8007000Eu, 0x8007000Fu},
+                                                           {0x80042300u, 0x80042430u}};
   QHash<std::uint32_t, QString> english;
   for (const auto& [from, to] : spans)
     for (std::uint32_t code = from; code < to; ++code)
@@ -95,10 +98,11 @@ TEST(VssErrorText, EveryTextOfTheTableAndTheFailureLinesAreInGerman) {
   EXPECT_THROW(CheckComCall(static_cast<HRESULT>(0x80042306u), QString(),
                             [&](const QString& s) { lines << s; }),
                EOleSysError);
-  EXPECT_EQ(lines, (QStringList{QStringLiteral("FEHLER : COM-Aufruf \"<unbekannt>\" ist gescheitert."),
-                                QStringLiteral("- Zurückgegebenes HRESULT = $80042306"),
-                                QStringLiteral("- Fehlertext: VSS: beim Anbieter ist ein Fehler "
-                                               "aufgetreten")}));
+  EXPECT_EQ(lines,
+            (QStringList{QStringLiteral("FEHLER : COM-Aufruf \"<unbekannt>\" ist gescheitert."),
+                         QStringLiteral("- Zurückgegebenes HRESULT = $80042306"),
+                         QStringLiteral("- Fehlertext: VSS: beim Anbieter ist ein Fehler "
+                                        "aufgetreten")}));
 }
 
 TEST(CheckComCall, SuccessCodesPassSilently) {

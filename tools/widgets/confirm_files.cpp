@@ -1,7 +1,5 @@
 #include "tools/widgets/confirm_files.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +17,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"

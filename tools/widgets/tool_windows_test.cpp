@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QStyle>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
