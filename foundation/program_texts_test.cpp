@@ -1,10 +1,7 @@
 #include "foundation/program_texts.h"
 
 #include <gtest/gtest.h>
-#include <libintl.h>
 
-#include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "foundation/date_format.h"
@@ -12,10 +9,10 @@
 #include "foundation/program_info.h"
 #include "foundation/program_state.h"
 #include "foundation/system_services.h"
+#include "foundation/testing/german_texts.h"
 #include "foundation/translate.h"
 #include "platform/testing/fake_volume_system.h"
 #include "platform/testing/qt_printers.h"
-#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_files.h"
 
 namespace {
@@ -103,34 +100,6 @@ TEST(ProgramTexts, SmallTexts) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, QString::fromUtf8(c.expected));
 }
-
-// Shows the texts of the shipped German catalogue for the life of one scope, then the
-// English texts again.
-class TGermanTexts final {
- public:
-  TGermanTexts() {
-    const QString dir = m_folder.path() + QStringLiteral("/de/LC_MESSAGES");
-    m_built = QDir().mkpath(dir) &&
-              QProcess::execute(QStringLiteral("msgfmt"),
-                                {QStringLiteral("-o"), dir + QStringLiteral("/korvane.mo"),
-                                 QStringLiteral(KV_SOURCE_DIR "/locale/de.po")}) == 0;
-    BindTextDomain(kv::kTextDomain, m_folder.path());
-    UseLanguage(QStringLiteral("de"));
-  }
-  ~TGermanTexts() {
-    BindTextDomain(kv::kTextDomain, m_binding);
-    UseLanguage(QStringLiteral("en"));
-  }
-  TGermanTexts(const TGermanTexts&) = delete;
-  TGermanTexts& operator=(const TGermanTexts&) = delete;
-  bool Built() const { return m_built; }
-
- private:
-  TScopedEnv m_language{"LANGUAGE", QByteArray()};
-  QString m_binding = QString::fromUtf8(bindtextdomain(kv::kTextDomain, nullptr));
-  QTemporaryDir m_folder;
-  bool m_built = false;
-};
 
 // English takes its ending from the last digit except for 11, 12 and 13 of each hundred;
 // German writes every ordinal with a full stop.

@@ -78,8 +78,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 }  // namespace
 
 QString VssStepLogText(int index) {
-  return index >= 0 && index < kVssStepCount ? QString::fromLatin1(kSteps[index].LogText)
-                                             : QString();
+  return index >= 0 && index < kVssStepCount ? Tr(kSteps[index].LogText) : QString();
 }
 
 QString VssStepStatusText(int index) {
@@ -88,8 +87,8 @@ QString VssStepStatusText(int index) {
 
 QString GetWriterStateText(int state) {
   if (state >= 1 && state <= kLastFailedState)
-    return QStringLiteral("Writer state : ") + QString::fromLatin1(kWriterStates[state - 1]);
-  return SafeFormat(QStringLiteral("Unknown constant: %d"), state);
+    return SafeFormat(Tr("Writer state : %s"), Tr(kWriterStates[state - 1]));
+  return SafeFormat(Tr("Unknown constant: %d"), state);
 }
 
 void VssSaveUnicodeText(const QString& fileName, const QString& text) {

@@ -32,7 +32,7 @@
 inline constexpr int kStepBefore = 1;
 inline constexpr int kStepAfter = 2;
 inline constexpr int kVssStepCount = 20;
-// The English log text and the translated status text of a step (0..19).
+// The log text and the status text of a step (0..19), both in the language shown.
 QString VssStepLogText(int index);
 QString VssStepStatusText(int index);
 // "Writer state : ..." for a writer state; "Unknown constant: %d" for another number.

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "foundation/stream_errors.h"
+#include "foundation/testing/german_texts.h"
 #include "platform/testing/scratch_dir.h"
 #include "winsched/testing/fake_snapshot_provider.h"
 
@@ -62,6 +63,24 @@ TEST(VssSteps, LogAndStatusTexts) {
   EXPECT_EQ(GetWriterStateText(14), QStringLiteral("Writer state : failed at post restore"));
   EXPECT_EQ(GetWriterStateText(15), QStringLiteral("Unknown constant: 15"));
   EXPECT_EQ(GetWriterStateText(0), QStringLiteral("Unknown constant: 0"));
+}
+
+// A German user reads every step of the snapshot log and every writer state in German.
+TEST(VssSteps, LogTextsAndWriterStatesAreInGerman) {
+  QStringList english;
+  for (int step = 0; step < kVssStepCount; ++step) english << VssStepLogText(step);
+  for (int state = 0; state <= 15; ++state) english << GetWriterStateText(state);
+  const TGermanTexts german;
+  ASSERT_TRUE(german.Built());
+  QStringList shown;
+  for (int step = 0; step < kVssStepCount; ++step) shown << VssStepLogText(step);
+  for (int state = 0; state <= 15; ++state) shown << GetWriterStateText(state);
+  ASSERT_EQ(shown.size(), english.size());
+  for (int i = 0; i < shown.size(); ++i)
+    EXPECT_NE(shown[i], english[i]) << english[i].toStdString();
+  EXPECT_EQ(VssStepLogText(8), QStringLiteral("Ausgeschlossene Writer werden ermittelt ..."));
+  EXPECT_EQ(GetWriterStateText(1), QStringLiteral("Zustand des Writers : stabil"));
+  EXPECT_EQ(GetWriterStateText(15), QStringLiteral("Unbekannte Konstante: 15"));
 }
 
 TEST_F(VolumeShadowCopyTest, WithoutSnapshotsInitializeRaisesAfterAnEmptyLine) {

@@ -4,6 +4,7 @@
 
 #include "foundation/safe_format.h"
 #include "foundation/system_error.h"
+#include "foundation/translate.h"
 
 namespace {
 
@@ -109,10 +110,10 @@ QString VssErrorText(HRESULT hr) {
   const auto code = static_cast<std::uint32_t>(hr);
   for (const TErrorRun& run : ErrorRuns()) {
     if (code < run.First || code - run.First >= run.Texts.size()) continue;
-    return QString::fromLatin1(*(run.Texts.begin() + (code - run.First)));
+    return Tr(*(run.Texts.begin() + (code - run.First)));
   }
   if (((code >> 16) & 0x7FFu) == kFacilityWin32) return SystemErrorText(code & 0xFFFFu);
-  return QStringLiteral("<Unknown error code>");
+  return Tr("<Unknown error code>");
 }
 
 QString OleErrorMessage(HRESULT hr) {
@@ -121,7 +122,7 @@ QString OleErrorMessage(HRESULT hr) {
     const QString text = SystemErrorText(code & 0xFFFFu);
     if (!text.isEmpty()) return text;
   }
-  return SafeFormat(QStringLiteral("OLE error %.8x"), code);
+  return SafeFormat(Tr("OLE error %.8x"), code);
 }
 
 void RaiseComCallError(HRESULT hr, const QString& callName) {
@@ -130,12 +131,11 @@ void RaiseComCallError(HRESULT hr, const QString& callName) {
 
 void CheckComCall(HRESULT hr, const QString& callName, const TOutputString& output) {
   if (hr >= 0) return;
-  const QString name = callName.isEmpty() ? QStringLiteral("<unknown>") : callName;
+  const QString name = callName.isEmpty() ? Tr("<unknown>") : callName;
   if (output) {
-    output(SafeFormat(QStringLiteral("ERROR : COM call \"%s\" failed."), name));
-    output(
-        SafeFormat(QStringLiteral("- Returned HRESULT = $%.8x"), static_cast<std::uint32_t>(hr)));
-    output(SafeFormat(QStringLiteral("- Error text: %s"), VssErrorText(hr)));
+    output(SafeFormat(Tr("ERROR : COM call \"%s\" failed."), name));
+    output(SafeFormat(Tr("- Returned HRESULT = $%.8x"), static_cast<std::uint32_t>(hr)));
+    output(SafeFormat(Tr("- Error text: %s"), VssErrorText(hr)));
   }
   RaiseComCallError(hr, name);
 }

@@ -44,7 +44,7 @@ QString OleErrorMessage(HRESULT hr);
 
 // The text of a result code: the fixed table of the snapshot layer; for another code
 // of the Windows facility (7) the system's text of its low word; else
-// "<Unknown error code>". Not translated: these are log texts.
+// "<Unknown error code>"; in the language shown (the English texts without a catalogue).
 QString VssErrorText(HRESULT hr);
 
 // Throws EOleSysError with the message callName + " (" + VssErrorText(hr) + ")" and hr.

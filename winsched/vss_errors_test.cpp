@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include "foundation/system_error.h"
+#include "foundation/testing/german_texts.h"
 
 namespace {
 
@@ -66,6 +69,40 @@ TEST(VssErrorText, TheTableHoldsEightyFourCodes) {
     for (std::uint32_t code = from; code < to; ++code)
       known += VssErrorText(static_cast<HRESULT>(code)) != kUnknown ? 1 : 0;
   EXPECT_EQ(known, 84);
+}
+
+// A German user reads every text of the table, and the lines of a failed call, in German.
+TEST(VssErrorText, EveryTextOfTheTableAndTheFailureLinesAreInGerman) {
+  const std::pair<std::uint32_t, std::uint32_t> spans[] = {{0x0u, 0x2u},
+                                                           {0x00042300u, 0x00042310u},
+                                                           {0x80004000u, 0x80004002u},
+                                                           {0x8000FFFEu, 0x80010000u},
+                                                           {0x80010110u, 0x80010120u},
+                                                           {0x8007000Eu, 0x8007000Fu},
+                                                           {0x80042300u, 0x80042430u}};
+  QHash<std::uint32_t, QString> english;
+  for (const auto& [from, to] : spans)
+    for (std::uint32_t code = from; code < to; ++code)
+      if (const QString text = VssErrorText(static_cast<HRESULT>(code)); text != kUnknown)
+        english.insert(code, text);
+  ASSERT_EQ(english.size(), 84);
+  QStringList lines;
+  const TGermanTexts german;
+  ASSERT_TRUE(german.Built());
+  for (auto it = english.cbegin(); it != english.cend(); ++it)
+    EXPECT_NE(VssErrorText(static_cast<HRESULT>(it.key())), it.value()) << std::hex << it.key();
+  EXPECT_EQ(VssErrorText(static_cast<HRESULT>(0x80042305u)),
+            QStringLiteral("<Unbekannter Fehlercode>"));
+  EXPECT_EQ(OleErrorMessage(static_cast<HRESULT>(0x80042306u)),
+            QStringLiteral("OLE-Fehler 80042306"));
+  EXPECT_THROW(CheckComCall(static_cast<HRESULT>(0x80042306u), QString(),
+                            [&](const QString& s) { lines << s; }),
+               EOleSysError);
+  EXPECT_EQ(lines,
+            (QStringList{QStringLiteral("FEHLER : COM-Aufruf \"<unbekannt>\" ist gescheitert."),
+                         QStringLiteral("- Zurückgegebenes HRESULT = $80042306"),
+                         QStringLiteral("- Fehlertext: VSS: beim Anbieter ist ein Fehler "
+                                        "aufgetreten")}));
 }
 
 TEST(CheckComCall, SuccessCodesPassSilently) {

@@ -126,9 +126,12 @@ TSchedTasksPage::TSchedTasksPage(TPageServices& services, QWidget* parent)
   m_editTask->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   m_editTask->setToolTip(Tr("Edit backup task"));
   m_editTask->setAccessibleName(m_editTask->toolTip());
+  // The fields share one column, so that they all end at the backup task's right edge;
+  // the button to edit the task stands beside it in a column of its own.
   details->addWidget(m_buTaskLabel, 0, 0);
-  details->addWidget(m_buTask, 0, 1, 1, 2);
-  details->addWidget(m_editTask, 0, 3);
+  details->addWidget(m_buTask, 0, 1);
+  details->addWidget(m_editTask, 0, 2);
+  details->setColumnStretch(1, 1);
   m_created = Detail(this, "edCreated");
   m_userAccount = Detail(this, "edUserAccount");
   m_status = Detail(this, "edStatus");

@@ -264,6 +264,10 @@ TEST_F(SchedulePagesTest, ScheduledTaskMadeOnThePage) {
   ASSERT_EQ(list->topLevelItemCount(), 1);
   EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("Not yet run"));
   EXPECT_EQ(Find<QLineEdit>(page, "edBuTask")->text(), QStringLiteral("a.buj"));
+  // The task's details end where the backup task above them ends.
+  const int right = Find<QLineEdit>(page, "edBuTask")->geometry().right();
+  for (const char* detail : {"edCreated", "edUserAccount", "edStatus"})
+    EXPECT_EQ(Find<QLineEdit>(page, detail)->geometry().right(), right) << detail;
   EXPECT_EQ(Find<QLabel>(page, "laTrigger")->text(), QStringLiteral("Backup-a: 1 schedule"));
   EXPECT_TRUE(Find<QPushButton>(page, "btnExpSched")->isEnabled());
   EXPECT_FALSE(Find<QPushButton>(page, "btnNextTrigger")->isEnabled());

@@ -14,11 +14,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <optional>
 
 #include "foundation/desktop_shortcut.h"
+#include "foundation/testing/german_texts.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "tests/support/widgets/widget_checks.h"
@@ -255,18 +258,33 @@ TEST_F(HauptFormTest, AStoredPlaceBeyondTheOnlyMonitorIsFittedIntoIt) {
 }
 
 // At the window's size the list of schedules shows every column, the type last, without
-// scrolling sideways.
+// scrolling sideways, and every heading whole, in English and in German.
 TEST_F(HauptFormTest, TheScheduleListShowsEveryColumnAtTheWindowsSize) {
-  THauptForm form(m_context, m_starter);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QCoreApplication::processEvents();
-  auto* list = Child<QTreeView>(form, "lvSchedules");
-  const QHeaderView* header = list->header();
-  const int last = header->count() - 1;
-  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
-  EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last),
-            list->viewport()->width());
+  for (const bool inGerman : {false, true}) {
+    std::optional<TGermanTexts> german;
+    if (inGerman) {
+      ASSERT_TRUE(german.emplace().Built());
+    }
+    THauptForm form(m_context, m_starter);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    auto* list = Child<QTreeView>(form, "lvSchedules");
+    const QHeaderView* header = list->header();
+    const int last = header->count() - 1;
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << inGerman;
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last),
+              list->viewport()->width())
+        << inGerman;
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column <= last; ++column) {
+      const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
+      EXPECT_FALSE(title.isEmpty()) << column;
+      EXPECT_LE(header->fontMetrics().horizontalAdvance(title) + margins,
+                header->sectionSize(column))
+          << title.toStdString();
+    }
+  }
 }
 
 // "Create scheduled task" registers a start of kvplaner with the schedule's name and
@@ -298,7 +316,7 @@ TEST_F(HauptFormTest, ScheduledTaskOfAScheduleStartsKvPlanerWithItsName) {
   EXPECT_TRUE(task.Actions(0).Arguments().contains(QStringLiteral("-hide")))
       << task.Actions(0).Arguments().toStdString();
   // The list marks the schedule that has a scheduled start as active.
-  EXPECT_EQ(Cell(form, 0, 2), QStringLiteral("A"));
+  EXPECT_EQ(Cell(form, 0, kScheduleActiveColumn), QStringLiteral("Yes"));
   {
     TModalSteps modal;
     Child<QPushButton>(form, "btEditSched")->click();

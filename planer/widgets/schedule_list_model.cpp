@@ -1,6 +1,5 @@
 #include "planer/widgets/schedule_list_model.h"
 
-#include "foundation/translate.h"
 #include "planer/planer_window_rules.h"
 
 void TScheduleListModel::SetSchedules(const TSchedules& schedules) {
@@ -26,8 +25,5 @@ QVariant TScheduleListModel::data(const QModelIndex& index, int role) const {
 
 QVariant TScheduleListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const kTitles[kScheduleColumnCount] = {"Name",  "Task",  "",    "Cycles",
-                                                            "Steps", "Start", "Type"};
-  const char* title = kTitles[section];
-  return *title ? Tr(title) : QString();
+  return ScheduleColumnTitles().value(section);
 }

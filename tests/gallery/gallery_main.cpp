@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +22,7 @@
 #include "planer/widgets/testing/planer_gallery.h"
 #include "restore-program/widgets/testing/restore_gallery.h"
 #include "tests/gallery/gallery_run.h"
+#include "tests/gallery/sample_home.h"
 #include "tests/support/test_home.h"
 #include "tests/support/widgets/display_fixture.h"
 #include "tests/support/widgets/widget_app.h"
@@ -67,8 +69,15 @@ int main(int argc, char** argv) {
         stderr);
     return 2;
   }
+  // Sample paths read like a user's where the system allows a private /home.
+  const QString sampleHome = MakeSampleHome();
   // Samples may read settings: never the user's own.
   const TTestHome home;
+  if (!sampleHome.isEmpty())
+    qputenv("HOME", QFile::encodeName(sampleHome));
+  else
+    std::fputs("kvgallery: no private /home here; sample paths lie in a temporary folder\n",
+               stderr);
   const TDisplayFixture display(1400 * options.scale, 900 * options.scale);
   if (options.scale != 1) qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
   QApplication app(argc, argv);

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
@@ -156,7 +157,15 @@ QWidget* TConfirmFiles::BuildButtonPanel() {
   QPushButton* settings =
       Button(panel, Tr("Se&ttings for file preview and comparison"), "btSettings");
   m_scanControls.insert({TConfirmControl::ctSettings, settings});
-  for (QPushButton* b : {all, none, expand, collapse, settings}) column->addWidget(b);
+  // The buttons share the column's width, which is the widest text's with room on both
+  // sides: the style's own size leaves a text like the German settings button's touching
+  // its edges.
+  int widest = 0;
+  for (QPushButton* b : {all, none, expand, collapse, settings}) {
+    column->addWidget(b);
+    widest = std::max(widest, b->sizeHint().width());
+  }
+  panel->setMinimumWidth(widest + 2 * panel->fontMetrics().averageCharWidth());
   column->addStretch();
   m_lbCount = NamedLabel(panel, "lbCount");
   m_lbSize = NamedLabel(panel, "lbSize");

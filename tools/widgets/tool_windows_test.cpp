@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -18,10 +19,12 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "engine/zip_write.h"
+#include "foundation/testing/german_texts.h"
 #include "runkit/task_log.h"
 #include "tools/cleanup_run.h"
 #include "tools/restore_run.h"
@@ -453,6 +456,38 @@ TEST(ConfirmFilesWindow, TheListGrowsWhileTheScanRunsAndYesWaitsForItsEnd) {
     EXPECT_EQ(scan.list.GetSelected(i), scan.list.Text(i) != "a.txt") << i;
   }
   EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lbCount"))->text(), "2 files selected");
+}
+
+// Each button beside the list shows its whole text with room to spare at the window's
+// size, in English and in German, in the restore's window and in the narrower folder one.
+TEST(ConfirmFilesWindow, TheButtonsBesideTheListShowTheirWholeTexts) {
+  for (const bool inGerman : {false, true}) {
+    std::optional<TGermanTexts> german;
+    if (inGerman) {
+      ASSERT_TRUE(german.emplace().Built());
+    }
+    for (const TConfMode mode : {TConfMode::cmRestore, TConfMode::cmCleanUpDirs}) {
+      TConfirmFiles window;
+      TFileTransferList list;
+      TConfirmRequest request;
+      request.Mode = mode;
+      window.Prepare(request, list);
+      window.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      QCoreApplication::processEvents();
+      const QWidget* panel = window.findChild<QWidget*>(QStringLiteral("pnButtons"));
+      ASSERT_NE(panel, nullptr);
+      for (const QPushButton* button : panel->findChildren<QPushButton*>()) {
+        if (!button->isVisible()) continue;
+        const QString text = QString(button->text()).remove(u'&');
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(text) + 2 * margin, button->width())
+            << text.toStdString() << " in a window " << window.width() << " wide";
+        const QRect shown(button->mapTo(&window, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(window.rect().contains(shown)) << text.toStdString();
+      }
+    }
+  }
 }
 
 // "No" stops the scan before the window answers; a scan that finds nothing closes the

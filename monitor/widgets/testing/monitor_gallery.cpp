@@ -34,21 +34,26 @@ void RegisterMonitorGallery(TGallery& g) {
     // Two folders, one of them missing, the first one's task with its options.
     static TNoStarter starter;
     static TNoMessages messages;
-    const QString folder = QDir::home().filePath(QStringLiteral("gallery-monitor"));
-    QDir().mkpath(folder + QStringLiteral("/Documents"));
-    const QString task = folder + QStringLiteral("/Documents.buj");
+    // The folders of a user's home: the watched documents, the backup tasks in the
+    // default folder of tasks, the settings in the settings folder.
+    const QString home = QDir::homePath();
+    const QString documents = home + QStringLiteral("/Documents");
+    const QString tasks = home + QStringLiteral("/Korvane/");
+    const QString settings = home + QStringLiteral("/.config/Korvane6/");
+    for (const QString& folder : {documents, tasks, settings}) QDir().mkpath(folder);
+    const QString task = tasks + QStringLiteral("Documents.buj");
     QFile file(task);
     if (file.open(QIODevice::WriteOnly)) file.write("[Global]\n");
     file.close();
     TMonMainFormContext context;
     context.KvPath = QStringLiteral("/usr/lib/korvane/korvane");
-    context.IniName = folder + QStringLiteral("/KvMon.ini");
+    context.IniName = settings + QStringLiteral("KvMon.ini");
     QFile::remove(context.IniName);
-    context.DefaultJobDir = folder + QLatin1Char('/');
+    context.DefaultJobDir = tasks;
     context.ProgramFile = QStringLiteral("/usr/lib/korvane/kvmon");
-    context.AutostartDir = folder + QStringLiteral("/autostart");
+    context.AutostartDir = home + QStringLiteral("/.config/autostart");
     auto form = std::make_unique<TMonMainForm>(context, starter, messages);
-    form->AddDirectory(folder + QStringLiteral("/Documents"));
+    form->AddDirectory(documents);
     if (auto* box = form->findChild<QComboBox*>(QStringLiteral("cbTask")))
       box->setCurrentText(task);
     form->AddDirectory(QStringLiteral("/media/anna/USB stick/Photos"));
