@@ -12,17 +12,20 @@ constexpr qsizetype kShortFilterLimit = 28;  // shorter filters are shown whole 
 constexpr qsizetype kShortFilterCut = 25;
 constexpr qsizetype kFilesListCut = 75;  // single-files entries name long lists of files
 
+// Dates and times in the locale of the language in use, as the rest of the window
+// shows them: the system's locale may be one of another language (or none at all).
 QString TimeSlotText(const TTimePeriod& p) {
+  const QLocale shown;
   const auto days = [&p] { return CountWithUnit(Tr("day"), Tr("days"), p.Days, true); };
   switch (p.Mode) {
     case TTimeMode::tmNewer:
-      return SafeFormat(Tr("from %s"), DateToText(p.Dat1));
+      return SafeFormat(Tr("from %s"), DateToText(p.Dat1, shown));
     case TTimeMode::tmOlder:
-      return SafeFormat(Tr("to %s"), DateToText(p.Dat2));
+      return SafeFormat(Tr("to %s"), DateToText(p.Dat2, shown));
     case TTimeMode::tmSpan:
-      return SafeFormat(Tr("from %s to %s"), DateToText(p.Dat1), DateToText(p.Dat2));
+      return SafeFormat(Tr("from %s to %s"), DateToText(p.Dat1, shown), DateToText(p.Dat2, shown));
     case TTimeMode::tmToday:
-      return SafeFormat(Tr("today from %s"), TimeToText(p.DayTime));
+      return SafeFormat(Tr("today from %s"), TimeToText(p.DayTime, shown));
     case TTimeMode::tmLastDays:
       return SafeFormat(Tr("not older than %s"), days());
     case TTimeMode::tmPrevDays:

@@ -1,8 +1,8 @@
 #pragma once
 // The compact summary of a source entry's selection rules, as the editor's source list
 // shows it beside each folder and as the run's log writes it under each folder's
-// "Filter:" line. Pure apart from the catalogue and the locale's date, time and size
-// texts; any thread.
+// "Filter:" line. Pure apart from the catalogue and the date, time and size texts of
+// Qt's default locale (the one of the language in use); any thread.
 #include <QString>
 
 #include "task/extension_list.h"

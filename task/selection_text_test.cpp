@@ -37,9 +37,12 @@ const QString kTwentySeven = QStringLiteral("a1.txt|b2.txt|c3.txt|d4.txt");  // 
 }  // namespace
 
 TEST(SelectionTextTest, SummaryOfEveryRule) {
-  TLocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
-  const QString d1 = DateToText(kDay1), d2 = DateToText(kDay2);
-  const QString noon = TimeToText(0.5);
+  // Dates in the language in use, whatever the system's locale: a German window reads
+  // "[from 15.03.2023]", never the system's "[from 15 Mar 2023]".
+  const QLocale german(QLocale::German, QLocale::Germany);
+  TLocaleScope shown(german);
+  const QString d1 = DateToText(kDay1, german), d2 = DateToText(kDay2, german);
+  const QString noon = TimeToText(0.5, german);
   const std::vector<TCase> cases = {
       {"no rule", [](auto&) {}, " [all]", ""},
       {"newer",
@@ -86,7 +89,7 @@ TEST(SelectionTextTest, SummaryOfEveryRule) {
          e.TmPeriod.Mode = TTimeMode::tmLastDays;
          e.TmPeriod.Days = 10000;
        },
-       " [not older than 10,000 days]", ""},
+       " [not older than 10.000 days]", ""},
       {"since the last backup", [](auto& e) { e.TmPeriod.Mode = TTimeMode::tmUpdate; }, " [U]", ""},
       {"name filter alone", [](auto& e) { Filter(e, TFilterMode::fmInclude, "*.doc"); },
        " [only *.doc]", ""},

@@ -38,6 +38,7 @@ QStringList CheckWindow(QWidget& w) {
   for (const QString& s : CutOffTexts(w)) found << QStringLiteral("cut off: ") + s;
   for (const QString& s : ClashingAccelerators(w))
     found << QStringLiteral("accelerators clash: ") + s;
+  for (const QString& s : UntitledMenuEntries(w)) found << QStringLiteral("no text: ") + s;
   for (const QString& s : BlurredRowIcons(w)) found << QStringLiteral("blurred: ") + s;
   for (const QString& s : BlurredPictures(w)) found << QStringLiteral("blurred: ") + s;
   for (const QString& s : SidewaysScrolledPages(w))

@@ -145,11 +145,10 @@ std::unique_ptr<QWidget> MainWindowSample(TBuMainForm::TPage page, int sub) {
   return form;
 }
 
-// A menu of the main window, shown as its own window.
+// A menu of the main window, shown as its own window. The window stands on the backup
+// page it opens with, whose title names the help entry of F1.
 std::unique_ptr<QWidget> MenuSample(bool utilities, const char* submenu) {
-  auto* world = new TSampleWorld;
-  auto* form = new TBuMainForm(world->context, world->routes);
-  world->setParent(form);
+  auto* form = static_cast<TBuMainForm*>(MainWindowSample(TBuMainForm::kBackup, 0).release());
   QMenu* menu =
       utilities ? &form->UtilitiesMenu() : form->findChild<QMenu*>(QStringLiteral("pmMain"));
   if (submenu)

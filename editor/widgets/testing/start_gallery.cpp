@@ -9,6 +9,7 @@
 #include "editor/widgets/start_screen.h"
 #include "foundation/program_texts.h"
 #include "foundation/translate.h"
+#include "task/shown_date_text.h"
 #include "tests/support/widgets/gallery.h"
 
 namespace {
@@ -31,7 +32,9 @@ TStartView SampleView(bool withNote) {
       Tr("Directories to be backed up") + QStringLiteral(":\r\n  /home/anna/Documents");
   view.method = Tr("Method: ") + DestinationModeText(5, 0);
   view.mode = Tr("Backup mode") + QStringLiteral(": ") + Tr("Incremental");
-  view.lastBackup = Tr("Last backed up:") + QStringLiteral(" 2026-03-14 18:05");
+  // As the task file keeps it, shown as the window's language writes dates.
+  view.lastBackup =
+      Tr("Last backed up:") + u' ' + ShownDateTimeText(QStringLiteral("2026-03-14 18:05"));
   return view;
 }
 

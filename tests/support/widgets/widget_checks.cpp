@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMap>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QScrollArea>
@@ -210,11 +211,30 @@ QStringList ClashingAccelerators(const QWidget& window) {
     const QChar key = AcceleratorOf(ShownText(w));
     if (!key.isNull()) byKey[key] << ShownText(w);
   }
+  // A menu's entries are its actions, not child controls: one letter opens one entry.
+  if (const auto* menu = qobject_cast<const QMenu*>(&window))
+    for (const QAction* action : menu->actions()) {
+      const QChar key = action->isVisible() ? AcceleratorOf(action->text()) : QChar();
+      if (!key.isNull()) byKey[key] << action->text();
+    }
   QStringList clashes;
   for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
     if (it.value().size() > 1)
       clashes << QStringLiteral("&%1: %2").arg(it.key(), it.value().join(QStringLiteral(", ")));
   return clashes;
+}
+
+QStringList UntitledMenuEntries(const QWidget& window) {
+  QStringList found;
+  const auto* menu = qobject_cast<const QMenu*>(&window);
+  if (menu == nullptr) return found;
+  for (const QAction* action : menu->actions())
+    if (action->isVisible() && !action->isSeparator() && action->text().isEmpty() &&
+        action->icon().isNull())
+      found << (action->shortcut().isEmpty()
+                    ? QStringLiteral("entry %1").arg(menu->actions().indexOf(action))
+                    : QStringLiteral("entry of %1").arg(action->shortcut().toString()));
+  return found;
 }
 
 bool FireTimer(QObject& owner, const QString& name) {

@@ -44,8 +44,12 @@ QStringList TabOrder(QWidget& window);
 QStringList CutOffTexts(const QWidget& window);
 
 // Every accelerator letter ("&Yes") that more than one visible control of the window
-// uses, with the texts that share it.
+// (or entry of the menu that is the window) uses, with the texts that share it.
 QStringList ClashingAccelerators(const QWidget& window);
+
+// The entries of the menu that is the window that show neither text nor icon: a line
+// with no more than a key (an entry whose text is set later). One description each.
+QStringList UntitledMenuEntries(const QWidget& window);
 
 // The row icons of the window's item views drawn from fewer pixels than the screen shows
 // them with, so that they look blurred (an icon painted at 100 % on a screen at 200 %).

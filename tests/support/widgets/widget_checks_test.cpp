@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QTest>
@@ -90,6 +91,24 @@ TEST(BlurredPicturesTest, FindsLabelPicturesBlownUp) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(BlurredPictures(window),
             (QStringList{QStringLiteral("imgBlown picture"), QStringLiteral("imgSmall picture")}));
+}
+
+// A menu shown as a window of its own: its entries are actions, so a letter that two
+// entries share and an entry left without its text are found among them; hidden entries
+// and separators are not entries a reader meets.
+TEST(MenuChecksTest, FindsClashingLettersAndEntriesWithoutText) {
+  QMenu menu;
+  menu.addAction(QStringLiteral("&Open"));
+  menu.addAction(QStringLiteral("&Options"));
+  menu.addAction(QStringLiteral("&Save"));
+  menu.addAction(QStringLiteral("&Show"))->setVisible(false);
+  menu.addSeparator();
+  menu.addAction(QString())->setShortcut(QKeySequence(Qt::Key_F1));
+  menu.addAction(QIcon(Square(16)), QString());
+  menu.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+  EXPECT_EQ(ClashingAccelerators(menu), QStringList{QStringLiteral("&o: &Open, &Options")});
+  EXPECT_EQ(UntitledMenuEntries(menu), QStringList{QStringLiteral("entry of F1")});
 }
 
 // A window of the width given whose page needs pageWidth pixels.
