@@ -672,12 +672,15 @@ void TFolderWalk::ClearOtherForms(TDirCall& call, const TFileWork& f) {
   // The forms of the file that this method does not write go.
   static const QString kForms[] = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
                                    QStringLiteral(".gze"), QStringLiteral(".enc")};
-  for (const QString& form : kForms)
-    if (form != f.Ext && call.MayExist(f.Name, form))
-      ExtDeleteExistingFile(m_run.Disk(), f.DName + form, true);
   // The names this copy writes or deletes in the folder are looked up on the disk
-  // from now on; with security copies, which may be kept beside them, every name.
-  for (const QString& form : kForms) call.DestTouched.Insert(f.Name, form);
+  // from now on; with security copies, which may be kept beside them, every name. The
+  // forms differ in their names, so marking one does not change the answer for the next.
+  for (const QString& form : kForms) {
+    if (form == f.Ext)
+      call.DestTouched.Insert(f.Name, form);
+    else if (call.TouchMayExist(f.Name, form))
+      ExtDeleteExistingFile(m_run.Disk(), f.DName + form, true);
+  }
   call.DestTouched.Insert(f.Name, f.Ext, u".tmp");
   call.DestTouched.Insert(f.Name, f.Ext, u".~tmp");
   if (Task().BakFiles) call.DestListed = false;

@@ -39,16 +39,16 @@ std::uint32_t TTouchedNames::HashOf(QStringView base, QStringView extension,
   return small == 0 ? 1 : small;
 }
 
-void TTouchedNames::Insert(QStringView base, QStringView extension, QStringView tail) {
+bool TTouchedNames::Insert(QStringView base, QStringView extension, QStringView tail) {
   if ((m_count + 1) * 2 > m_slots.size()) Grow();
   const std::uint32_t h = HashOf(base, extension, tail);
   const std::size_t mask = m_slots.size() - 1;
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-    if (m_slots[i] == h) return;
+    if (m_slots[i] == h) return true;
     if (m_slots[i] == 0) {
       m_slots[i] = h;
       ++m_count;
-      return;
+      return false;
     }
   }
 }

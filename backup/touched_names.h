@@ -28,8 +28,9 @@ class TTouchedNames final {
   TTouchedNames& operator=(const TTouchedNames&) = default;
   TTouchedNames& operator=(TTouchedNames&&) noexcept = default;
 
-  // Marks base + extension + tail as touched.
-  void Insert(QStringView base, QStringView extension = {}, QStringView tail = {});
+  // Marks base + extension + tail as touched. Answers what Contains answered before, so
+  // that a name looked up and then marked is hashed once.
+  bool Insert(QStringView base, QStringView extension = {}, QStringView tail = {});
   // True when base + extension + tail was marked (or, rarely, collides with a marked
   // name).
   bool Contains(QStringView base, QStringView extension = {}, QStringView tail = {}) const;

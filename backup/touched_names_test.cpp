@@ -66,3 +66,25 @@ TEST(TouchedNames, NextFolderStartsWithNoneOfTheLastFoldersNames) {
   EXPECT_TRUE(next.Contains(u"h19999"));
   EXPECT_FALSE(next.Contains(u"f2999.gz"));
 }
+
+TEST(TouchedNames, InsertAnswersWhetherTheNameWasTouchedBefore) {
+  // A copy marks each form of its file and deletes the ones that were there: the answer
+  // must be the one Contains gave before the mark, however the name is split.
+  TTouchedNames touched;
+  struct {
+    const char16_t* base;
+    const char16_t* ext;
+    bool before;
+  } const cases[] = {
+      {u"a", u".gz", false}, {u"a", u".gz", true},   {u"a.gz", u"", true}, {u"a.", u"gz", true},
+      {u"A", u".gz", false}, {u"a", u".gze", false}, {u"a", u"", false},   {u"a", u"", true},
+  };
+  for (const auto& c : cases) {
+    const bool contained = touched.Contains(c.base, c.ext);
+    EXPECT_EQ(touched.Insert(c.base, c.ext), c.before)
+        << QString::fromUtf16(c.base).toStdString() << "|"
+        << QString::fromUtf16(c.ext).toStdString();
+    EXPECT_EQ(contained, c.before);
+    EXPECT_TRUE(touched.Contains(c.base, c.ext));
+  }
+}
