@@ -55,17 +55,18 @@ TEST(VssErrorText, GapsAndOtherFacilitiesAreUnknownWhileWin32CodesTakeTheSystemT
   EXPECT_FALSE(SystemErrorText(5).isEmpty());
 }
 
+// Every code of the table lies in one of these spans; nothing else in them has a text.
+const std::pair<std::uint32_t, std::uint32_t> kSpans[] = {{0x0u, 0x2u},
+                                                          {0x00042300u, 0x00042310u},
+                                                          {0x80004000u, 0x80004002u},
+                                                          {0x8000FFFEu, 0x80010000u},
+                                                          {0x80010110u, 0x80010120u},
+                                                          {0x8007000Eu, 0x8007000Fu},
+                                                          {0x80042300u, 0x80042430u}};
+
 TEST(VssErrorText, TheTableHoldsEightyFourCodes) {
-  // Every code of the table lies in one of these spans; nothing else in them has a text.
-  const std::pair<std::uint32_t, std::uint32_t> spans[] = {{0x0u, 0x2u},
-                                                           {0x00042300u, 0x00042310u},
-                                                           {0x80004000u, 0x80004002u},
-                                                           {0x8000FFFEu, 0x80010000u},
-                                                           {0x80010110u, 0x80010120u},
-                                                           {0x8007000Eu, 0x8007000Fu},
-                                                           {0x80042300u, 0x80042430u}};
   int known = 0;
-  for (const auto& [from, to] : spans)
+  for (const auto& [from, to] : kSpans)
     for (std::uint32_t code = from; code < to; ++code)
       known += VssErrorText(static_cast<HRESULT>(code)) != kUnknown ? 1 : 0;
   EXPECT_EQ(known, 84);
@@ -73,15 +74,8 @@ TEST(VssErrorText, TheTableHoldsEightyFourCodes) {
 
 // A German user reads every text of the table, and the lines of a failed call, in German.
 TEST(VssErrorText, EveryTextOfTheTableAndTheFailureLinesAreInGerman) {
-  const std::pair<std::uint32_t, std::uint32_t> spans[] = {{0x0u, 0x2u},
-                                                           {0x00042300u, 0x00042310u},
-                                                           {0x80004000u, 0x80004002u},
-                                                           {0x8000FFFEu, 0x80010000u},
-                                                           {0x80010110u, 0x80010120u},
-                                                           {0x8007000Eu, 0x8007000Fu},
-                                                           {0x80042300u, 0x80042430u}};
   QHash<std::uint32_t, QString> english;
-  for (const auto& [from, to] : spans)
+  for (const auto& [from, to] : kSpans)
     for (std::uint32_t code = from; code < to; ++code)
       if (const QString text = VssErrorText(static_cast<HRESULT>(code)); text != kUnknown)
         english.insert(code, text);
