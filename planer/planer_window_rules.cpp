@@ -7,17 +7,13 @@
 #include "foundation/program_texts.h"
 #include "foundation/translate.h"
 
-QStringList ScheduleColumnTitles() {
-  return {Tr("Name"), Tr("Task"), Tr("Active"), Tr("Cycles"), Tr("Steps"), Tr("Start"), Tr("Type")};
-}
-
 QStringList ScheduleColumns(const TSchedTask& task, const QLocale& locale) {
   const QString start = task.FirstDay >= 1 && task.FirstDay <= 7
                             ? locale.dayName(task.FirstDay, QLocale::ShortFormat)
                             : QString();
   return {task.SName,
           QFileInfo(task.Task).fileName(),
-          task.Active ? Tr("Yes") : QString(),
+          task.Active ? QStringLiteral("A") : QStringLiteral(" "),
           QString::number(task.Cycles),
           QString::number(task.Steps),
           start,

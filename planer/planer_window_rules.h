@@ -12,16 +12,12 @@
 
 #include "planer/sched_task.h"
 
-// The list's columns in order: Name, Task, Active, Cycles, Steps, Start, Type.
+// The list's columns in order: Name, Task, "A", Cycles, Steps, Start, Type.
 inline constexpr int kScheduleColumnCount = 7;
-// The column that tells whether a scheduled start of the schedule exists.
-inline constexpr int kScheduleActiveColumn = 2;
 
-// The headings of the list's columns, in the language shown.
-QStringList ScheduleColumnTitles();
-// A row's texts: the name, the task file without its folder, "Yes" when a scheduled
-// start exists (else empty), cycles, steps, the short name of the first day in locale
-// (empty for 0) and "Diff" or "Incr"; words in the language shown.
+// A row's texts: the name, the task file without its folder, "A" when a scheduled
+// start exists (else a blank), cycles, steps, the short name of the first day in
+// locale (empty for 0) and "Diff" or "Incr".
 QStringList ScheduleColumns(const TSchedTask& task, const QLocale& locale);
 
 // What the editor shows of a schedule.

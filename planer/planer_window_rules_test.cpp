@@ -21,15 +21,15 @@ TEST(PlanerWindowRulesTest, RowTexts) {
   TSchedTask t = Weekly();
   const QLocale en(QLocale::English);
   EXPECT_EQ(ScheduleColumns(t, en),
-            QStringList({QStringLiteral("Documents"), QStringLiteral("Documents.buj"), QString(),
-                         QStringLiteral("4"), QStringLiteral("7"), QStringLiteral("Fri"),
-                         QStringLiteral("Diff")}));
+            QStringList({QStringLiteral("Documents"), QStringLiteral("Documents.buj"),
+                         QStringLiteral(" "), QStringLiteral("4"), QStringLiteral("7"),
+                         QStringLiteral("Fri"), QStringLiteral("Diff")}));
   t.Active = true;
   t.Diff = false;
   t.Steps = 5;
   t.FirstDay = 0;
   const QStringList row = ScheduleColumns(t, en);
-  EXPECT_EQ(row[kScheduleActiveColumn], QStringLiteral("Yes"));
+  EXPECT_EQ(row[2], QStringLiteral("A"));
   EXPECT_EQ(row[5], QString());
   EXPECT_EQ(row[6], QStringLiteral("Incr"));
 }

@@ -193,9 +193,8 @@ THauptForm::THauptForm(THauptFormContext context, IProgramStarter& starter, QWid
   if (m_settings.Schedules.isEmpty()) ShowEdit(NewScheduleEdit());
   resize(760, 420);
   m_list->header()->resizeSection(0, 140);
+  m_list->header()->resizeSection(2, 24);
   for (int column : {3, 4, 5, 6}) m_list->header()->resizeSection(column, 64);
-  // The active mark's column is as wide as its heading in the language shown.
-  m_list->header()->setSectionResizeMode(kScheduleActiveColumn, QHeaderView::ResizeToContents);
   m_list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
   if (m_settings.Left >= 0 && m_settings.Top >= 0) {
     QList<QRect> workAreas;

@@ -258,7 +258,8 @@ TEST_F(HauptFormTest, AStoredPlaceBeyondTheOnlyMonitorIsFittedIntoIt) {
 }
 
 // At the window's size the list of schedules shows every column, the type last, without
-// scrolling sideways, and every heading whole, in English and in German.
+// scrolling sideways, and every heading whole (the active mark's narrow column has none),
+// in English and in German.
 TEST_F(HauptFormTest, TheScheduleListShowsEveryColumnAtTheWindowsSize) {
   for (const bool inGerman : {false, true}) {
     std::optional<TGermanTexts> german;
@@ -279,7 +280,7 @@ TEST_F(HauptFormTest, TheScheduleListShowsEveryColumnAtTheWindowsSize) {
     const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     for (int column = 0; column <= last; ++column) {
       const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
-      EXPECT_FALSE(title.isEmpty()) << column;
+      EXPECT_EQ(title.isEmpty(), column == 2) << column;
       EXPECT_LE(header->fontMetrics().horizontalAdvance(title) + margins,
                 header->sectionSize(column))
           << title.toStdString();
@@ -316,7 +317,7 @@ TEST_F(HauptFormTest, ScheduledTaskOfAScheduleStartsKvPlanerWithItsName) {
   EXPECT_TRUE(task.Actions(0).Arguments().contains(QStringLiteral("-hide")))
       << task.Actions(0).Arguments().toStdString();
   // The list marks the schedule that has a scheduled start as active.
-  EXPECT_EQ(Cell(form, 0, kScheduleActiveColumn), QStringLiteral("Yes"));
+  EXPECT_EQ(Cell(form, 0, 2), QStringLiteral("A"));
   {
     TModalSteps modal;
     Child<QPushButton>(form, "btEditSched")->click();

@@ -1,5 +1,6 @@
 #include "planer/widgets/schedule_list_model.h"
 
+#include "foundation/translate.h"
 #include "planer/planer_window_rules.h"
 
 void TScheduleListModel::SetSchedules(const TSchedules& schedules) {
@@ -25,5 +26,8 @@ QVariant TScheduleListModel::data(const QModelIndex& index, int role) const {
 
 QVariant TScheduleListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return ScheduleColumnTitles().value(section);
+  static const char* const kTitles[kScheduleColumnCount] = {"Name",  "Task",  "",    "Cycles",
+                                                            "Steps", "Start", "Type"};
+  const char* title = kTitles[section];
+  return *title ? Tr(title) : QString();
 }
