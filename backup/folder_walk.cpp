@@ -673,13 +673,16 @@ void TFolderWalk::ClearOtherForms(TDirCall& call, const TFileWork& f) {
   static const QString kForms[] = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
                                    QStringLiteral(".gze"), QStringLiteral(".enc")};
   // The names this copy writes or deletes in the folder are looked up on the disk
-  // from now on; with security copies, which may be kept beside them, every name. The
-  // forms differ in their names, so marking one does not change the answer for the next.
+  // from now on; with security copies, which may be kept beside them, every name. A
+  // form that the listing shows is not there is neither deleted nor marked: nothing
+  // changed under its name (in a first backup, no other form is there at all).
   for (const QString& form : kForms) {
-    if (form == f.Ext)
+    if (form == f.Ext) {
       call.DestTouched.Insert(f.Name, form);
-    else if (call.TouchMayExist(f.Name, form))
+    } else if (call.MayExist(f.Name, form)) {
+      call.DestTouched.Insert(f.Name, form);
       ExtDeleteExistingFile(m_run.Disk(), f.DName + form, true);
+    }
   }
   call.DestTouched.Insert(f.Name, f.Ext, u".tmp");
   call.DestTouched.Insert(f.Name, f.Ext, u".~tmp");
