@@ -58,9 +58,10 @@ void TBackupRun::ShowExpectedTotal(std::int64_t files, std::int64_t bytes) {
   }
 }
 
-void TBackupRun::ShowElapsedTime() {
-  // The display changes at most once a tick; the clock is read only then.
-  const std::uint32_t tick = Ticks->TickCount();
+void TBackupRun::ShowElapsedTime() { ShowElapsedTimeAt(Ticks->TickCount()); }
+
+void TBackupRun::ShowElapsedTimeAt(std::uint32_t tick) {
+  // The display changes at most once a tick; the time of day is read only then.
   if (m_elapsedShown && tick == m_elapsedTick) return;
   m_elapsedShown = true;
   m_elapsedTick = tick;

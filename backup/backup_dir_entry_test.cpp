@@ -137,6 +137,40 @@ TEST_F(BackupDirEntryTest, AReplacingCopyTakesTheTemporaryNameLeftoversLeaveFree
   }
 }
 
+// A copy removes the forms of its file that another method left at the destination
+// (as the listing shows them) and nothing else: a plain copy of "f.txt" removes
+// "f.txt.gz" and the like, while "g.txt.gz", the form of another file, and "f.txt.bak"
+// stay.
+TEST_F(BackupDirEntryTest, ACopyRemovesTheOtherFormsOfItsFileOnly) {
+  const struct {
+    const char* name;
+    const char* before;  // the destination folder before the run
+  } cases[] = {
+      {"no other form", ""},
+      {"one other form", "f.txt.gz"},
+      {"every other form", "f.txt.enc\nf.txt.gz\nf.txt.gze\nf.txt.zip"},
+      {"forms of other names", "f.txt.bak\ng.txt.gz"},
+  };
+  Write("/src/f.txt", "new");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(FileFixture::Run("rm", {"-rf", Path("/dst")}), "");
+    MkDir("/dst");
+    QString left = QStringLiteral("f.txt");
+    for (const QString& name : QString::fromLatin1(c.before).split(u'\n', Qt::SkipEmptyParts)) {
+      Write("/dst/" + name.toLatin1(), "old form");
+      if (!name.startsWith(u"f.txt.") || name == u"f.txt.bak") left += u'\n' + name;
+    }
+    const TRunCounters counters = Backup();
+    EXPECT_EQ(counters.CopiedFiles, 1) << qPrintable(LogText());
+    EXPECT_EQ(counters.Errors, 0);
+    EXPECT_EQ(Read("/dst/f.txt"), "new");
+    QStringList expected = left.split(u'\n');
+    expected.sort();
+    EXPECT_EQ(FileFixture::Run("ls", {"-A", Path("/dst")}), expected.join(u'\n'));
+  }
+}
+
 TEST_F(BackupDirEntryTest, TimeComparisonWithTheDaylightSavingHour) {
   TBackupTask& t = run->Task();
   t.CompareMode = 0;

@@ -234,6 +234,7 @@ class TBackupRun final : public IRunControl,
   // The time since the start of the run in the progress window; the clock is read at
   // most once a tick of Ticks.
   void ShowElapsedTime() override;
+  void ShowElapsedTimeAt(std::uint32_t tick) override;
 
  private:
   QString m_progressNameOf;  // the task file m_progressName was made from

@@ -175,7 +175,7 @@ bool TCopiesInFlight::FinishOldestCopy(TDirCall& call, std::int64_t pendingSize)
   pool.Waited = copy.get();
   m_rate.WatchdogCount = pool.WatchTicks - copy->LastReport;
   m_worker = std::move(copy->Worker);
-  call.Copy = copy->Props;
+  call.Copy = std::move(copy->Props);  // the copy is done with them
   const TRunCounters before = call.Counters;
   const std::uint32_t result = FinishOldestCopyAlone(call, before);
   // A worker given up after its time-out may run on with its encryption object.

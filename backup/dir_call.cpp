@@ -46,9 +46,3 @@ bool TDirCall::MayExist(const QString& base, const QString& ext, QStringView tai
   return !DestListed || DestTouched.Contains(base, ext, tail) ||
          (!DestFiles.isEmpty() && DestFiles.contains(AsListed(base + ext + tail.toString())));
 }
-
-bool TDirCall::TouchMayExist(const QString& base, const QString& ext) {
-  const bool touched = DestTouched.Insert(base, ext);
-  return !DestListed || touched ||
-         (!DestFiles.isEmpty() && DestFiles.contains(AsListed(base + ext)));
-}

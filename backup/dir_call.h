@@ -43,9 +43,6 @@ struct TDirCall {
   // False only when the listing shows that the destination folder holds no file
   // named base + ext + tail: a name that may exist is to be looked up on the disk.
   bool MayExist(const QString& base, const QString& ext, QStringView tail = {}) const;
-  // Marks base + ext as touched and answers what MayExist answered before: the name
-  // is hashed once for both.
-  bool TouchMayExist(const QString& base, const QString& ext);
   // Whether the source and the destination folder of the copies may stall, asked of
   // the disk once for the folder rather than for every file.
   TStallAnswer SourceStall{}, DestStall{};

@@ -375,7 +375,9 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   // call for a new copy on every run.
   if (info.Attr & kFileAttributeReparsePoint) TakeLinkTargetData(sName, info);
   const QString name = DestFileName(t, rec.Name);
-  const QString rel = JoinPath(m_call.SubDir, rec.Name);
+  // The path below the entry's source folder, put together only for the lines that
+  // name it: most files are copied without one.
+  const auto rel = [&] { return JoinPath(m_call.SubDir, rec.Name); };
   const bool archive = (info.Attr & kFileAttributeArchive) != 0;
 
   QString type;
@@ -386,7 +388,7 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   if (!fileSelected) {
     m_run.ShowElapsedTime();
     if (log.Takes(3))
-      log.WriteToLog(3, kIndent + SafeFormat(Tr("Not selected: \"%s\""), rel) +
+      log.WriteToLog(3, kIndent + SafeFormat(Tr("Not selected: \"%s\""), rel()) +
                             QStringLiteral(" (") + SizeToText(true, info.Size) + AttrLetters(info) +
                             u')');
     return true;
@@ -397,7 +399,7 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
     m_run.ShowElapsedTime();
     if (log.Takes(3))
       log.WriteToLog(
-          3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel));
+          3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel()));
     return true;
   }
   // The listing's times serve the copy, except for a link: its copy takes the times
@@ -408,7 +410,7 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
     m_returnAtOnce = !m_run.Copies().AddFileToArchive(call, info, name, type, sName, m_destDir);
     return !m_returnAtOnce;
   }
-  return BackupFile(call, info, times, name, type, rel, sName, m_destDir, archive);
+  return BackupFile(call, info, times, name, type, rec.Name, sName, m_destDir, archive);
 }
 
 bool TFolderWalk::FinishFolder(TDirCall& call) {
@@ -502,7 +504,7 @@ struct TFolderWalk::TFileWork {
   const TFileInfo& Info;
   const TFileTimestamps& Times;  // invalid: read them from the file (a link)
   const QString& Name;           // the file's name at the destination
-  const QString& Rel;            // the path below the entry's source folder
+  const QString& ListedName;     // the file's name in its folder's listing
   const QString& SName;          // source path
   const QString& DestDir;
   bool Archive;      // the source's archive bit
@@ -515,16 +517,20 @@ struct TFolderWalk::TFileWork {
   TCopyDecision Decision{};
 };
 
+QString TFolderWalk::RelPath(const TFileWork& f) const {
+  return JoinPath(m_call.SubDir, f.ListedName);
+}
+
 bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
-                             const QString& name, const QString& type, const QString& rel,
+                             const QString& name, const QString& type, const QString& listedName,
                              const QString& sName, const QString& destDir, bool archive) {
   if (m_run.FtpDestination()) {
-    m_returnAtOnce =
-        !m_run.FtpDestination()->BackupFile(call, info, times, name, type, rel, sName, archive);
+    m_returnAtOnce = !m_run.FtpDestination()->BackupFile(
+        call, info, times, name, type, JoinPath(m_call.SubDir, listedName), sName, archive);
     return !m_returnAtOnce;
   }
   const TBackupTask& t = Task();
-  TFileWork f{info,  times,   name,    rel,
+  TFileWork f{info,  times,   name,    listedName,
               sName, destDir, archive, CopyFormOf(t, type, m_run.Copies().Encryption() != nullptr)};
   LocateCopy(call, f);
   f.Decision = DecideFileCopy(
@@ -647,7 +653,7 @@ void TFolderWalk::LogCopyStart(const TFileWork& f, const QString& tName) {
   if (t.CreationTime) letterSet += u'T';
   if (t.CopyNoAttributes) letterSet += u'X';
   Log().WriteToLog(3, kIndent +
-                          SafeFormat(ActionDescription(false, compressed, encrypted), f.Rel,
+                          SafeFormat(ActionDescription(false, compressed, encrypted), RelPath(f),
                                      SizeToText(true, f.Info.Size), tName) +
                           QStringLiteral(" [") + letterSet + u']');
   QString why;
@@ -673,13 +679,16 @@ void TFolderWalk::ClearOtherForms(TDirCall& call, const TFileWork& f) {
   static const QString kForms[] = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
                                    QStringLiteral(".gze"), QStringLiteral(".enc")};
   // The names this copy writes or deletes in the folder are looked up on the disk
-  // from now on; with security copies, which may be kept beside them, every name. The
-  // forms differ in their names, so marking one does not change the answer for the next.
+  // from now on; with security copies, which may be kept beside them, every name. A
+  // form that the listing shows is not there is neither deleted nor marked: nothing
+  // changed under its name (in a first backup, no other form is there at all).
   for (const QString& form : kForms) {
-    if (form == f.Ext)
+    if (form == f.Ext) {
       call.DestTouched.Insert(f.Name, form);
-    else if (call.TouchMayExist(f.Name, form))
+    } else if (call.MayExist(f.Name, form)) {
+      call.DestTouched.Insert(f.Name, form);
       ExtDeleteExistingFile(m_run.Disk(), f.DName + form, true);
+    }
   }
   call.DestTouched.Insert(f.Name, f.Ext, u".tmp");
   call.DestTouched.Insert(f.Name, f.Ext, u".~tmp");
@@ -725,7 +734,8 @@ void TFolderWalk::UpdateCopyAttributes(TDirCall& call, const TFileWork& f) {
 void TFolderWalk::ReportTooLarge(TDirCall& call, const TFileWork& f) {
   Log().WriteErrorToLog(
       1, kGroup,
-      SafeFormat(Tr("File size exceeds maximum of 4GB for FAT32 destinations: \"%s\""), f.Rel) +
+      SafeFormat(Tr("File size exceeds maximum of 4GB for FAT32 destinations: \"%s\""),
+                 RelPath(f)) +
           QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')');
   call.Counters.BytesNotCopied += f.Info.Size;
   ++call.Counters.Errors;
@@ -748,13 +758,13 @@ void TFolderWalk::KeepUpToDateCopy(TDirCall& call, const TFileWork& f) {
   }
   if (clearError != 0 || (f.Archive && byArchive)) call.ArchKept = true;
   const auto upToDate = [&] {
-    return SafeFormat(Tr("File at destination is up to date: \"%s\""), f.Rel) +
+    return SafeFormat(Tr("File at destination is up to date: \"%s\""), RelPath(f)) +
            QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')' + mark;
   };
   if (log.CurrentLogMode() >= 3) {
     if (byArchive) {
-      log.WriteToLog(
-          3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), f.Rel));
+      log.WriteToLog(3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""),
+                                             RelPath(f)));
     } else {
       log.WriteToLog(3, kIndent + upToDate());
       log.WriteToLog(

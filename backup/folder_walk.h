@@ -64,13 +64,15 @@ class TFolderWalk final {
   // times: the source's times from its listing, invalid when they are to be read
   // from the file (a link, whose copy takes the times of its target).
   bool BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
-                  const QString& name, const QString& type, const QString& rel,
+                  const QString& name, const QString& type, const QString& listedName,
                   const QString& sName, const QString& destDir, bool archive);
   // The steps of BackupFile, in their order: where the copy is and what it holds
   // (LocateCopy); then by the decision (copy_decision.h) the start of a copy
   // (StartCopyOf, false as BackupFile), an attribute update, the report of a file too
   // large for the destination, or the booking of an up-to-date copy.
   struct TFileWork;
+  // The file's path below the entry's source folder, for the lines that name it.
+  QString RelPath(const TFileWork& f) const;
   void LocateCopy(const TDirCall& call, TFileWork& f) const;
   bool StartCopyOf(TDirCall& call, const TFileWork& f);
   void LogCopyStart(const TFileWork& f, const QString& tName);

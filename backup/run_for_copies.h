@@ -40,8 +40,10 @@ class IRunForCopies {
   virtual QString ReadName(const QString& sourceName) const = 0;
   // A new encryption object for the run's password, key mode and buffer size.
   virtual std::unique_ptr<TEncryption> MakeEncryption() const = 0;
-  // The time since the start of the run in the progress window.
+  // The time since the start of the run in the progress window; with the run's tick
+  // (RunTicks) when the caller has just read it, so that the clock is read once.
   virtual void ShowElapsedTime() = 0;
+  virtual void ShowElapsedTimeAt(std::uint32_t tick) = 0;
   // The run stops with status (a full destination, a cancel after a time-out).
   virtual void StopRun(TBuStatus status) = 0;
 

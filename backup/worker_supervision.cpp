@@ -160,11 +160,12 @@ void TCopiesInFlight::ShowCopyProgress(TFileAction AAction, qint64 ACount, bool 
     if (sizeProgress && m_run.ExpectedTotal() > 0)
       Ui().SetTempTotalProgress(
           static_cast<int>(static_cast<double>(ACount) / m_run.ExpectedTotal() * 100));
-    // Reported twice for every small file: the clock is read once a tick at most.
-    m_run.ShowElapsedTime();
+    // Reported twice for every small file: the tick read here serves the elapsed time
+    // (shown once a tick at most) and the rate alike.
+    std::uint32_t tick = m_run.RunTicks().TickCount();
+    m_run.ShowElapsedTimeAt(tick);
 
     const int rate = ASpeedLimit ? Task().MaxRate : 0;
-    std::uint32_t tick = m_run.RunTicks().TickCount();
     std::int64_t t = TicksSince(m_rate.LastTick, tick);
     if (rate > 0) {
       // The whole elapsed time is held against the time the bytes may take at the rate
