@@ -582,7 +582,7 @@ void TTaskScheduleDialog::UpdateOptions() {
 
 void TTaskScheduleDialog::SetActionTexts() {
   const QString text = TranslatedActionText(m_action);
-  setWindowTitle(Tr("Windows Scheduled Task Wizard") + QStringLiteral(" (") + text + u')');
+  setWindowTitle(Tr("Scheduled Task Wizard") + QStringLiteral(" (") + text + u')');
   m_tasksLabel->setText(m_action == TKvAction::paSchedule ? Tr("Name of alternating schedule:")
                                                           : SafeFormat(Tr("&Tasks (%s):"), text));
   m_taskButton->setVisible(m_action != TKvAction::paSchedule);

@@ -196,9 +196,10 @@ TEST_F(TaskScheduleDialogTest, EditSaveReopen) {
             1);
   int days = 0, logMode = 0;
   bool parallel = false;
-  QString desc;
+  QString desc, title;
   {
     TModalSteps modal({[&](QWidget& w) {
+      title = w.windowTitle();
       logMode = Find<QComboBox>(w, "cbLog")->currentIndex();
       parallel = Find<QCheckBox>(w, "cbParallel")->isChecked();
       Click(w, "btnNext");
@@ -213,6 +214,7 @@ TEST_F(TaskScheduleDialogTest, EditSaveReopen) {
     ASSERT_EQ(dialog.Execute(1, 0, TKvAction::paBackup, folder, {}, {}, nr, trg, false), 1);
     EXPECT_EQ(trg, 0);
   }
+  EXPECT_EQ(title, QStringLiteral("Scheduled Task Wizard (Backup)"));
   EXPECT_EQ(days, 4);
   EXPECT_EQ(logMode, 3);
   EXPECT_TRUE(parallel);
