@@ -59,7 +59,7 @@ TTriggerButtons TriggerButtons(int count, int current) {
 }
 
 TSchedulerControls SchedulerControls(bool ready, HRESULT status) {
-  if (ready) return {true, Tr("Use Windows Task Scheduler")};
+  if (ready) return {true, Tr("Use systemd user timers")};
   return {false, TaskSchedulerErrorText(status)};
 }
 

@@ -72,12 +72,12 @@ TEST(ScheduledTaskRules, SchedulerControlsFollowTheConnection) {
     bool enabled;
     const char* hint;
   } cases[] = {
-      {true, kHrOk, true, "Use Windows Task Scheduler"},
+      {true, kHrOk, true, "Use systemd user timers"},
       {false, kHrServiceNotRunning, false,
-       "Error on connecting to Windows Task Scheduler:\r\nThe Task Scheduler service is not "
-       "running."},
+       "Error on connecting to the systemd user manager:\r\nThe systemd user manager is "
+       "not running."},
       {false, kHrAccessDenied, false,
-       "Error on connecting to Windows Task Scheduler:\r\nAccess is denied."},
+       "Error on connecting to the systemd user manager:\r\nAccess is denied."},
   };
   for (const auto& c : cases) {
     const TSchedulerControls controls = SchedulerControls(c.ready, c.status);

@@ -345,7 +345,7 @@ void TBackupRun::WriteHeaderLines(int Nr, const QString& ATaskPath) {
   } else {
     Log().WriteToLog(3, QStringLiteral("  ") + Tr("Filename:") + QStringLiteral(" ") + ATaskPath);
     static const char* const kStarters[] = {nullptr,
-                                            "Started by Windows Task Scheduler",
+                                            "Started by a systemd user timer",
                                             "Started by Pellusk",
                                             "Started by KvStarter",
                                             "Started by KvPlaner",

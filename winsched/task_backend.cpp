@@ -11,7 +11,7 @@ HRESULT HResultFromWin32(std::uint32_t code) {
 QString SchedulerErrorText(HRESULT code) {
   switch (static_cast<std::uint32_t>(code)) {
     case 0x80041315u:
-      return Tr("The Task Scheduler service is not running.");
+      return Tr("The systemd user manager is not running.");
     case 0x8004131Au:
       return Tr("The task XML is malformed.");
     case 0x80041309u:

@@ -196,8 +196,8 @@ TEST_F(TaskStoreTest, OfflineServiceManager) {
   EXPECT_EQ(RegisterCode(QStringLiteral("T"), WeeklyXml(), TLogonType::ltToken, {}, {}),
             kHrServiceNotRunning);
   EXPECT_EQ(TaskSchedulerErrorText(kHrServiceNotRunning),
-            QStringLiteral("Error on connecting to Windows Task Scheduler:\r\nThe Task Scheduler "
-                           "service is not running."));
+            QStringLiteral("Error on connecting to the systemd user manager:\r\nThe systemd "
+                           "user manager is not running."));
   systemctl.SetOffline(false);
   EXPECT_TRUE(store.ServiceRunning());
   EXPECT_EQ(InitWinTaskScheduler(store, scheduler), 0);

@@ -194,6 +194,6 @@ HRESULT InitWinTaskScheduler(ITaskBackend& backend, std::unique_ptr<TWinTaskSche
 }
 
 QString TaskSchedulerErrorText(HRESULT code) {
-  return SafeFormat(Tr("Error on connecting to Windows Task Scheduler:\r\n%s"),
+  return SafeFormat(Tr("Error on connecting to the systemd user manager:\r\n%s"),
                     SchedulerErrorText(code));
 }

@@ -135,5 +135,5 @@ class TWinTaskScheduler final {
 // The start-up of scheduling: kHrServiceNotRunning when the service manager does not
 // answer, else a new scheduler in scheduler and its Init. 0 or more on success.
 HRESULT InitWinTaskScheduler(ITaskBackend& backend, std::unique_ptr<TWinTaskScheduler>& scheduler);
-// "Error on connecting to Windows Task Scheduler:" and the code's text.
+// "Error on connecting to the systemd user manager:" and the code's text.
 QString TaskSchedulerErrorText(HRESULT code);

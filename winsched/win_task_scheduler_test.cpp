@@ -20,8 +20,8 @@ TEST(WinTaskScheduler, StartUpCodes) {
   EXPECT_EQ(InitWinTaskScheduler(backend, scheduler), kHrServiceNotRunning);
   EXPECT_EQ(scheduler, nullptr);
   EXPECT_EQ(TaskSchedulerErrorText(kHrServiceNotRunning),
-            QStringLiteral("Error on connecting to Windows Task Scheduler:\r\nThe Task Scheduler "
-                           "service is not running."));
+            QStringLiteral("Error on connecting to the systemd user manager:\r\nThe systemd "
+                           "user manager is not running."));
   backend.running = true;
   ASSERT_EQ(InitWinTaskScheduler(backend, scheduler), 0);
   ASSERT_NE(scheduler->TaskFolder(), nullptr);

@@ -144,7 +144,7 @@ QWidget* TBackupTaskPage::BuildInfoPanel() {
   m_schedIcon = new QToolButton(box);
   m_schedIcon->setObjectName(QStringLiteral("imgSched"));
   m_schedIcon->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
-  m_schedIcon->setToolTip(Tr("Triggered by Windows Task Scheduler"));
+  m_schedIcon->setToolTip(Tr("Triggered by a systemd user timer"));
   m_schedIcon->setAccessibleName(m_schedIcon->toolTip());
   m_schedIcon->setAutoRaise(true);
   m_schedIcon->hide();
@@ -207,8 +207,9 @@ QWidget* TBackupTaskPage::BuildInfoPanel() {
   auto* shortcut =
       Button(Tr("Shortc&ut"), "bbBuShortcut", Tr("Create desktop shortcut to start selected tasks"),
              &TBackupTaskPage::CreateShortcut);
-  m_scheduler = Button(Tr("Tas&k Scheduler"), "bbBuScheduler",
-                       Tr("Add task to Windows Task Scheduler"), &TBackupTaskPage::AddToScheduler);
+  m_scheduler =
+      Button(Tr("Tas&k Scheduler"), "bbBuScheduler", Tr("Schedule task with a systemd user timer"),
+             &TBackupTaskPage::AddToScheduler);
   auto* addSchedule =
       Button(Tr("&Add time schedule"), "bbBuAddSchedule", QString(), &TBackupTaskPage::AddSchedule);
   m_editSchedule = Button(Tr("Edit time sche&dule"), "bbBuEditSchedule", QString(),

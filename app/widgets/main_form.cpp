@@ -183,7 +183,7 @@ QWidget* TBuMainForm::BuildLeftBar() {
     const char* hint;
   } const buttons[] = {{"&Backups", "sbBackup", "Manage backup tasks"},
                        {"Time s&chedules", "sbAuto", "Configure backup time schedules"},
-                       {"Task Sc&heduler", "sbScheduler", "Use Windows Task Scheduler"},
+                       {"Task Sc&heduler", "sbScheduler", "Use systemd user timers"},
                        {"&Tools", "sbTools", "Restore, verify and clean up"}};
   for (int page = 0; page < 4; ++page) {
     auto* button = new QToolButton(bar);
@@ -250,7 +250,7 @@ void TBuMainForm::BuildMainMenu() {
       ->addAction(Tr("Configure backup &time schedules"), this,
                   [this] { SelectMainPage(kSchedules); })
       ->setObjectName("pmiTimeSchedules");
-  m_schedulerAction = actions->addAction(Tr("Use &Windows Task Scheduler"), this,
+  m_schedulerAction = actions->addAction(Tr("Use systemd &user timers"), this,
                                          [this] { SelectMainPage(kScheduler); });
   m_schedulerAction->setObjectName("pmiTaskScheduler");
   actions->addSeparator();
@@ -653,7 +653,7 @@ bool TBuMainForm::ShowTaskSchedulerPage(int index) {
   }
   m_pages->setCurrentIndex(kScheduler);
   m_pageButtons[kScheduler]->setChecked(true);
-  SetTitle(Tr("Windows Task Scheduler"), 2);
+  SetTitle(Tr("Scheduled tasks (systemd user timers)"), 2);
   m_sched->RefreshTaskList(index, 0);
   return true;
 }

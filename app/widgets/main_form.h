@@ -151,7 +151,7 @@ class TBuMainForm final : public QMainWindow {
   QToolButton* m_pageButtons[4] = {};
   QPushButton* m_exitButton = nullptr;
   QAction* m_quitAction = nullptr;
-  QAction* m_schedulerAction = nullptr;  // "Use Windows Task Scheduler"
+  QAction* m_schedulerAction = nullptr;  // "Use systemd user timers"
   QLabel* m_title = nullptr;
   QToolButton* m_menuButton = nullptr;
   QToolButton* m_utilsButton = nullptr;

@@ -441,7 +441,7 @@ TEST_F(MainFormTest, TheScheduledTaskOfATaskOpensOnItsPage) {
   EXPECT_TRUE(icon.isHidden());
   Select("lbMyBackups", {1});
   EXPECT_FALSE(icon.isHidden());
-  EXPECT_EQ(icon.toolTip(), "Triggered by Windows Task Scheduler");
+  EXPECT_EQ(icon.toolTip(), "Triggered by a systemd user timer");
   icon.click();
   EXPECT_EQ(form.CurrentPage(), TBuMainForm::kScheduler);
   ASSERT_NE(list.currentItem(), nullptr);
@@ -465,9 +465,9 @@ TEST_F(MainFormTest, TheScheduledTaskOfATaskOpensOnItsPage) {
   form.SelectMainPage(TBuMainForm::kScheduler);
   EXPECT_TRUE(script.AllAnswered());
   const QString why =
-      "Error on connecting to Windows Task Scheduler:\r\n"
-      "The Task Scheduler service is not running.";
-  EXPECT_TRUE(said.contains("The Task Scheduler service is not running.")) << said.toStdString();
+      "Error on connecting to the systemd user manager:\r\n"
+      "The systemd user manager is not running.";
+  EXPECT_TRUE(said.contains("The systemd user manager is not running.")) << said.toStdString();
   EXPECT_EQ(form.CurrentPage(), TBuMainForm::kBackup);
   EXPECT_TRUE(Child<QToolButton>(form, "sbBackup").isChecked());
   page.RefreshTaskList(-1, 0);
@@ -475,7 +475,8 @@ TEST_F(MainFormTest, TheScheduledTaskOfATaskOpensOnItsPage) {
 }
 
 // Without a scheduler the ways to scheduled tasks are off from the start, and the page
-// button's hint says why; once a scheduler answers they lead to it.
+// button's hint says why; once a scheduler answers they lead to its page, titled by what
+// does the scheduling.
 TEST_F(MainFormTest, TheWaysToScheduledTasksAreOffWithoutAScheduler) {
   TSystemCtlStandIn offline;
   offline.SetOffline(true);
@@ -502,15 +503,16 @@ TEST_F(MainFormTest, TheWaysToScheduledTasksAreOffWithoutAScheduler) {
   };
   expectUsable(false);
   EXPECT_EQ(page.toolTip(),
-            "Error on connecting to Windows Task Scheduler:\r\n"
-            "The Task Scheduler service is not running.");
+            "Error on connecting to the systemd user manager:\r\n"
+            "The systemd user manager is not running.");
 
   TTestScheduler scheduler(world.Root());
   Child<TSchedTasksPage>(form).SetSchedulerForTests(&scheduler.scheduler);
   expectUsable(true);
-  EXPECT_EQ(page.toolTip(), "Use Windows Task Scheduler");
+  EXPECT_EQ(page.toolTip(), "Use systemd user timers");
   page.click();
   EXPECT_EQ(form.CurrentPage(), TBuMainForm::kScheduler);
+  EXPECT_EQ(Child<QLabel>(form, "pnTitle").text(), "Scheduled tasks (systemd user timers)");
 }
 
 // "Show log" names the log it opens; a log kept on a destination that is away cannot

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's page of scheduled tasks ("Windows Task Scheduler"): the user's
+// The main window's page of scheduled tasks (run by systemd user timers): the user's
 // scheduled tasks that start korvane with their last and next run, the details and
 // schedules of the selected one, and the buttons that create, edit, run, export,
 // import and delete them through the scheduled-task dialog. Main thread.

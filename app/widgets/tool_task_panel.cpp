@@ -131,8 +131,9 @@ TToolTaskPanel::TToolTaskPanel(TToolKind kind, TPageServices& services, QWidget*
       Button(Tr("&Start"), "bb*Start", Tr("Start selected task"), &TToolTaskPanel::StartTask);
   auto* shortcut = Button(Tr("Shortc&ut"), "bb*Shortcut", Tr("Create desktop shortcut"),
                           &TToolTaskPanel::CreateShortcut);
-  m_scheduler = Button(Tr("Tas&k Scheduler"), "bb*Schedule",
-                       Tr("Add task to Windows Task Scheduler"), &TToolTaskPanel::AddToScheduler);
+  m_scheduler =
+      Button(Tr("Tas&k Scheduler"), "bb*Schedule", Tr("Schedule task with a systemd user timer"),
+             &TToolTaskPanel::AddToScheduler);
   info->addWidget(edit, 6, 0);
   info->addWidget(start, 6, 1);
   info->addWidget(shortcut, 6, 2);

@@ -9,8 +9,10 @@
 
 #include "editor/widgets/folder_list_model.h"
 #include "editor/widgets/listing_status.h"
+#include "foundation/date_format.h"
 #include "foundation/file_tree.h"
 #include "foundation/path_utils.h"
+#include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "ui/widgets/msg_dialog.h"
@@ -88,9 +90,12 @@ void TShowFilesDialog::resizeEvent(QResizeEvent* event) {
 }
 
 void TShowFilesDialog::FitColumns() {
-  // The name takes what the size and time columns leave.
+  // The name takes what the size and time columns leave. The time column is as wide as a
+  // time of the user's format with two-digit day, month and hour, and an evening mark
+  // where the format has one.
   const int width = m_view->viewport()->width();
-  const int side = m_view->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 24;
+  const QString widest = DateTimeToShortStr(ToDateTime(QDate(2026, 12, 28), QTime(22, 58)));
+  const int side = m_view->fontMetrics().horizontalAdvance(widest) + 24;
   m_view->setColumnWidth(TFolderListModel::kSize, side * 2 / 3);
   m_view->setColumnWidth(TFolderListModel::kModified, side);
   m_view->setColumnWidth(TFolderListModel::kName, std::max(120, width - side * 5 / 3));

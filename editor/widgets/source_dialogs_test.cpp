@@ -1,7 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -15,6 +20,7 @@
 #include "editor/widgets/select_files_dialog.h"
 #include "editor/widgets/show_files_dialog.h"
 #include "editor/widgets/window_editor_ui.h"
+#include "foundation/program_state.h"
 #include "foundation/text_filter.h"
 #include "platform/testing/scratch_dir.h"
 #include "ui/widgets/testing/dialog_driver.h"
@@ -99,6 +105,40 @@ TEST(ShowFilesDialog, MovesIntoFoldersAndUpNeverAboveItsFolder) {
   QTRY_VERIFY(!model.Busy());
   EXPECT_EQ(dialog.Shown(), dir.Path("top/"));
   EXPECT_FALSE(up->isEnabled());
+}
+
+// The time column holds the widest time of the user's format whole: two-digit day,
+// month and hour, and the evening mark of a 12-hour clock.
+TEST(ShowFilesDialog, TheTimeColumnShowsAnEveningTimeWhole) {
+  // The formats of a 12-hour locale for this test only.
+  struct TFormatsScope {
+    const TProgramState saved = ProgramState();
+    TFormatsScope() {
+      InitLocaleFormats(ProgramState(), QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    ~TFormatsScope() { ProgramState() = saved; }
+  } const formats;
+  TScratchDir dir;
+  ASSERT_TRUE(dir.Write("top/late.txt", "x"));
+  const qint64 evening = QDateTime(QDate(2026, 12, 28), QTime(22, 58)).toSecsSinceEpoch();
+  const timespec times[2] = {{evening, 0}, {evening, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(dir.Path("top/late.txt")).constData(), times, 0),
+            0);
+  TShowFilesDialog dialog;
+  dialog.Prepare(QString(), dir.Path("top"));
+  dialog.show();
+  TFolderListModel& model = *dialog.findChild<TFolderListModel*>();
+  QTRY_VERIFY(!model.Busy());
+  // A size of its own after the listing: the columns are laid out for it.
+  dialog.resize(560, 400);
+  QApplication::processEvents();
+  // The tree's own width of the column's texts (public only on the base class).
+  QAbstractItemView* view = Child<QTreeView>(dialog, "lvFiles");
+  const QString shown = model.index(0, TFolderListModel::kModified).data().toString();
+  EXPECT_TRUE(shown.endsWith("10:58 pm", Qt::CaseInsensitive)) << shown.toStdString();
+  EXPECT_GE(Child<QTreeView>(dialog, "lvFiles")->columnWidth(TFolderListModel::kModified),
+            view->sizeHintForColumn(TFolderListModel::kModified))
+      << shown.toStdString();
 }
 
 TEST(ShowFilesDialog, AMissingFolderShowsOnlyTheError) {

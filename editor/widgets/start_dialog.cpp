@@ -69,7 +69,7 @@ TStartDialog::TStartDialog(QWidget* parent) : TKvDialog(parent) {
   m_process = StatusImage(row, "imgMode", QString(), TStartPicture::kLockedDrive);
   m_security = StatusImage(row, "imgSec", Tr("Security copies"), TStartPicture::kCopies);
   m_mail = StatusImage(row, "imgMail", Tr("Send mail after backup"), TStartPicture::kMail);
-  m_scheduler = StatusImage(row, "imgSched", Tr("Triggered by Windows Task Scheduler"),
+  m_scheduler = StatusImage(row, "imgSched", Tr("Triggered by a systemd user timer"),
                             TStartPicture::kCalendar);
   m_auto = StatusImage(row, "imgAuto", QString(), TStartPicture::kRunning);
   m_exec = StatusImage(row, "imgExec", Tr("External programs"), TStartPicture::kComputer);

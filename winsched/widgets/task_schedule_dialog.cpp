@@ -582,7 +582,7 @@ void TTaskScheduleDialog::UpdateOptions() {
 
 void TTaskScheduleDialog::SetActionTexts() {
   const QString text = TranslatedActionText(m_action);
-  setWindowTitle(Tr("Windows Scheduled Task Wizard") + QStringLiteral(" (") + text + u')');
+  setWindowTitle(Tr("Scheduled Task Wizard") + QStringLiteral(" (") + text + u')');
   m_tasksLabel->setText(m_action == TKvAction::paSchedule ? Tr("Name of alternating schedule:")
                                                           : SafeFormat(Tr("&Tasks (%s):"), text));
   m_taskButton->setVisible(m_action != TKvAction::paSchedule);
@@ -963,10 +963,10 @@ bool TTaskScheduleDialog::LoadControls(int& result) {
   TScheduleValues schedule = DefaultScheduleValues(QDateTime::currentDateTime());
   QString unsupported;
   if (!LoadScheduleValues(*m_def, m_trigger, QDateTime::currentDateTime(), schedule, unsupported)) {
-    ErrorMsg(SafeFormat(
-        Tr("The trigger mode \"%s\" is not supported by Korvane.\r\nPlease use the Windows "
-           "Task Scheduler for editing!"),
-        unsupported));
+    ErrorMsg(
+        SafeFormat(Tr("The trigger mode \"%s\" is not supported by Korvane.\r\nPlease delete this "
+                      "schedule and add a new one!"),
+                   unsupported));
     result = mrCancel;
     return false;
   }

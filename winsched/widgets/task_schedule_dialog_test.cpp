@@ -1,8 +1,8 @@
 // The scheduled-task dialogs driven as a user would, over a private task store whose
 // service manager is the stand-in: what each page writes into the definition and the
 // timer, the service manager's own reading of the timer, edit - save - reopen, the
-// refused password and the refused service manager, and the selection dialog's run and
-// delete.
+// refused password and the refused service manager, a schedule the pages cannot show,
+// and the selection dialog's run and delete.
 #include "winsched/widgets/task_schedule_dialog.h"
 
 #include <gtest/gtest.h>
@@ -196,9 +196,10 @@ TEST_F(TaskScheduleDialogTest, EditSaveReopen) {
             1);
   int days = 0, logMode = 0;
   bool parallel = false;
-  QString desc;
+  QString desc, title;
   {
     TModalSteps modal({[&](QWidget& w) {
+      title = w.windowTitle();
       logMode = Find<QComboBox>(w, "cbLog")->currentIndex();
       parallel = Find<QCheckBox>(w, "cbParallel")->isChecked();
       Click(w, "btnNext");
@@ -213,6 +214,7 @@ TEST_F(TaskScheduleDialogTest, EditSaveReopen) {
     ASSERT_EQ(dialog.Execute(1, 0, TKvAction::paBackup, folder, {}, {}, nr, trg, false), 1);
     EXPECT_EQ(trg, 0);
   }
+  EXPECT_EQ(title, QStringLiteral("Scheduled Task Wizard (Backup)"));
   EXPECT_EQ(days, 4);
   EXPECT_EQ(logMode, 3);
   EXPECT_TRUE(parallel);
@@ -287,6 +289,26 @@ TEST_F(TaskScheduleDialogTest, RefusedNameAndRefusedServiceManager) {
   systemctl.SetOffline(false);
   EXPECT_TRUE(store.TaskNames(QStringLiteral("\\")).isEmpty());
   EXPECT_TRUE(QDir(paths.units).entryList({QStringLiteral("*.timer")}).isEmpty());
+}
+
+// A schedule of a kind the pages cannot show (here: at boot) is not opened: the user is
+// told to replace it, and the task stays as it was.
+TEST_F(TaskScheduleDialogTest, AScheduleOfAnUnknownKindIsLeftAsItIs) {
+  TWinTask task(std::make_shared<TDefinitionData>());
+  task.NewAction(TWinTaskActionType::taExec)
+      .SetPath(m_root.path() + QStringLiteral("/bin/korvane"));
+  task.NewTrigger(TWinTaskTriggerType::ttBoot);
+  ASSERT_EQ(scheduler.TaskFolder()->RegisterTask(QStringLiteral("At boot"), task, {}, {}), 0);
+  TModalSteps modal({TModalSteps::Press(QStringLiteral("OK"))});
+  int nr = 0, trg = 0;
+  EXPECT_EQ(dialog.Execute(1, 0, TKvAction::paBackup, folder, {}, {}, nr, trg, false), 2);
+  ASSERT_EQ(modal.seen.size(), 1);
+  EXPECT_TRUE(
+      modal.seen[0].contains(QStringLiteral("is not supported by Korvane.")) &&
+      modal.seen[0].contains(QStringLiteral("Please delete this schedule and add a new one!")))
+      << modal.seen[0].toStdString();
+  ASSERT_EQ(Stored().TriggerCount(), 1);
+  EXPECT_EQ(Stored().Triggers(0).TriggerType(), TWinTaskTriggerType::ttBoot);
 }
 
 // The selection lists the tasks that start this program only, runs one (the service

@@ -1,11 +1,14 @@
 #include "editor/widgets/testing/selection_gallery.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <memory>
 
@@ -32,15 +35,50 @@
 
 namespace {
 
-// The window on a folder of the sample's own ("Documents" with some subfolders, one
-// tagged, one tagged by a pattern), its types counted and two type lists kept.
+// The user's "Documents" in the gallery's home, as a user keeps it: a few folders of
+// letters, invoices and projects, and in "Invoices" some files. The pictures show these
+// paths as a user would see them. Made once, kept until the end.
+QString SampleDocuments() {
+  static const QString root = [] {
+    const QString documents = QDir::homePath() + QStringLiteral("/Documents");
+    for (const char* sub : {"Invoices/Archive", "Invoices/Drafts", "Letters/2025", "Letters/2026",
+                            "Projects/Korvane", "Taxes 2025", "tmp", "Photos"})
+      QDir().mkpath(documents + u'/' + QLatin1String(sub));
+    // Times of their own, so that the lists show a user's dates, not the gallery's run.
+    const struct {
+      const char* name;
+      QDateTime changed;
+    } files[] = {{"Invoice 2026-03.pdf", QDateTime(QDate(2026, 3, 31), QTime(10, 12))},
+                 {"Invoice 2026-04.pdf", QDateTime(QDate(2026, 4, 30), QTime(9, 47))},
+                 {"notes.txt", QDateTime(QDate(2026, 5, 4), QTime(18, 3))},
+                 {"budget.ods", QDateTime(QDate(2026, 1, 12), QTime(20, 31))},
+                 {".settings", QDateTime(QDate(2025, 11, 2), QTime(8, 15))},
+                 {"photo-0815.jpg", QDateTime(QDate(2026, 2, 21), QTime(14, 55))}};
+    const auto setChanged = [](const QString& path, const QDateTime& changed) {
+      const timespec times[2] = {{changed.toSecsSinceEpoch(), 0}, {changed.toSecsSinceEpoch(), 0}};
+      utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+    };
+    const QString invoices = documents + QStringLiteral("/Invoices/");
+    for (const auto& f : files) {
+      QFile file(invoices + QLatin1String(f.name));
+      if (!file.open(QIODevice::WriteOnly)) continue;
+      file.write(QByteArray(4096, 'x'));
+      file.close();
+      setChanged(file.fileName(), f.changed);
+    }
+    for (const char* sub : {"Archive", "Drafts"})
+      setChanged(invoices + QLatin1String(sub), QDateTime(QDate(2026, 1, 2), QTime(11, 0)));
+    return documents;
+  }();
+  return root;
+}
+
+// The window on the user's "Documents" (some subfolders, one tagged, one tagged by a
+// pattern), its types counted and two type lists kept.
 class TSelectionSample final : private TEditorSampleParts, public TBackupForm {
  public:
   TSelectionSample(int selection, int tool) {
-    const QString root = m_dir.path() + QStringLiteral("/Documents");
-    for (const char* sub : {"Invoices", "Letters/2025", "Letters/2026", "Projects/Korvane",
-                            "Taxes 2025", "tmp", "Photos"})
-      QDir().mkpath(root + u'/' + QString::fromLatin1(sub));
+    const QString root = SampleDocuments();
     auto entry = std::make_unique<TExtensionList>(SampleTask.NewPeriod, TSubDirMode::sdmNormal);
     entry->VPath = entry->SPath = root;
     entry->IsAvailable = true;
@@ -96,27 +134,10 @@ class TSelectionSample final : private TEditorSampleParts, public TBackupForm {
     subDirs->Tree()->expand(model->index(0, 0));
   }
   ~TSelectionSample() override { EndSession(); }
-
- private:
-  QTemporaryDir m_dir;
 };
 
-// A folder of the gallery's own with a few files and folders, kept until the program
-// ends.
-QString SampleFolder() {
-  static QTemporaryDir dir;
-  static const bool filled = [] {
-    for (const char* sub : {"Archive", "Drafts"}) QDir(dir.path()).mkpath(QLatin1String(sub));
-    for (const char* name : {"Invoice 2026-03.pdf", "Invoice 2026-04.pdf", "notes.txt",
-                             "budget.ods", ".settings", "photo-0815.jpg"}) {
-      QFile file(dir.path() + u'/' + QLatin1String(name));
-      if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(4096, 'x'));
-    }
-    return true;
-  }();
-  Q_UNUSED(filled);
-  return dir.path();
-}
+// The folder of the file dialogs: the user's invoices, with a few files and folders.
+QString SampleFolder() { return SampleDocuments() + QStringLiteral("/Invoices"); }
 
 void WaitForListing(const TFolderListModel& model) {
   const QDeadlineTimer deadline(5000);

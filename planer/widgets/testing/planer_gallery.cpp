@@ -4,8 +4,12 @@
 #include <QFile>
 #include <memory>
 
+#include "foundation/date_format.h"
 #include "planer/widgets/haupt_form.h"
 #include "tests/support/widgets/gallery.h"
+#include "winsched/testing/memory_task_backend.h"
+#include "winsched/win_task.h"
+#include "winsched/win_task_scheduler.h"
 
 namespace {
 
@@ -14,11 +18,37 @@ class TNoStarter final : public IProgramStarter {
   std::uint32_t StartAndWait(const QString&, const QStringList&, bool) override { return 0; }
 };
 
+// The user's scheduled tasks in memory, holding the weekly start of the schedule
+// "Documents weekly" on Fridays at 20:00, as kvplaner's own dialog registers it; it
+// lives as long as the window.
+class TSampleScheduler final : public QObject {
+ public:
+  explicit TSampleScheduler(const QString& program) {
+    TWinTask task(std::make_shared<TDefinitionData>());
+    task.SetUserData(QStringLiteral("Schedule-Documents weekly"));
+    TWinTaskAction& action = task.NewAction(TWinTaskActionType::taExec);
+    action.SetPath(program);
+    action.SetArguments(QStringLiteral("\"Documents weekly\""));
+    TWinTaskTrigger& weekly = task.NewTrigger(TWinTaskTriggerType::ttWeekly);
+    weekly.SetStartTime(ToDateTime(QDate(2026, 3, 27), QTime(20, 0)));
+    weekly.SetDaysOfWeek(32);
+    weekly.SetWeeksInterval(1);
+    m_backend.Put(QStringLiteral("Schedule-Documents weekly"), task.XmlText());
+    m_scheduler.Init();
+  }
+  TWinTaskScheduler* Scheduler() { return &m_scheduler; }
+
+ private:
+  TMemoryTaskBackend m_backend;
+  TWinTaskScheduler m_scheduler{m_backend};
+};
+
 }  // namespace
 
 void RegisterPlanerGallery(TGallery& g) {
   g.add(QStringLiteral("planer"), QStringLiteral("schedules"), [] {
-    // Three schedules, one of them with a scheduled start: every column shows.
+    // Three schedules, one of them with a scheduled start ("A") and each weekly one with
+    // its day of start: every column shows.
     static TNoStarter starter;
     const QString folder = QDir::home().filePath(QStringLiteral("gallery-planer"));
     QDir().mkpath(folder);
@@ -42,7 +72,10 @@ void RegisterPlanerGallery(TGallery& g) {
     context.DefaultJobDir = folder + QLatin1Char('/');
     context.ProgramFile = QStringLiteral("/usr/lib/korvane/kvplaner");
     context.DesktopDir = folder;
+    auto* scheduler = new TSampleScheduler(context.ProgramFile);
+    context.Scheduler = scheduler->Scheduler();
     auto form = std::make_unique<THauptForm>(context, starter);
+    scheduler->setParent(form.get());
     form->SelectRow(0);
     return form;
   });
