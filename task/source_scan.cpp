@@ -315,8 +315,8 @@ int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtens
     if (take) {
       const TDateTime time =
           entry.TmPeriod.TmRef == TTimeRef::trCreate ? file.CreationTime : file.DateTime;
-      // " name|time|size", written into one buffer for all lines and copied out at its
-      // length: a list holds a line for every file, and its memory is new memory.
+      // " name|time|size", written into one buffer for all lines and kept in the pool's
+      // blocks: a list holds a line for every file.
       QString& text = m_lineText;
       text.resize(0);
       text += u' ';
@@ -325,7 +325,7 @@ int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtens
       m_dateTexts.Append(time, text);
       text += u'|';
       AppendSizeText(false, file.Size, text);
-      lines.append({QString(text.constData(), text.size()), 0});
+      lines.append({m_lineTexts.Make(text), 0});
       count += 1;
       totalSize += file.Size;
     }

@@ -21,6 +21,7 @@
 #include "task/listing_ahead.h"
 #include "task/selection_rules.h"
 #include "task/task_services.h"
+#include "task/text_pool.h"
 
 // One line of a selection list and the number of file lines that follow a folder
 // line ("*" lines); 0 for other lines.
@@ -107,8 +108,9 @@ class TSourceScanner final {
   TDateTime m_heute;
   // The time texts of the listed files.
   TDateTimeWriter m_dateTexts;
-  // The text of the file line being written.
+  // The text of the file line being written, and where the texts of the lines are kept.
   QString m_lineText;
+  TTextPool m_lineTexts;
   // Real paths of the folders on the current way down, to refuse links that lead
   // back into it.
   QStringList m_way;
