@@ -1,5 +1,7 @@
 #include "foundation/size_text.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -39,8 +41,21 @@ QString WithDecimals(double v, int decimals, bool trimZeros, QChar decSep) {
 }  // namespace
 
 QString SizeToStr(bool decimal, bool trimZeros, QChar decSep, std::int64_t size) {
+  QString text;
+  AppendSizeStr(decimal, trimZeros, decSep, size, text);
+  return text;
+}
+
+void AppendSizeStr(bool decimal, bool trimZeros, QChar decSep, std::int64_t size, QString& out) {
   const std::int64_t base = decimal ? 1000 : 1024;
-  if (size < base) return QString::number(size) + QStringLiteral(" B");
+  if (size < base) {
+    // The size of most files in a long list: its digits go straight into out.
+    std::array<char, 24> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), size);
+    out += QLatin1String(digits.data(), written.ptr - digits.data());
+    out += QLatin1String(" B");
+    return;
+  }
   const TUnits& units = decimal ? kDecimalUnits : kBinaryUnits;
   double v = static_cast<double>(size) / static_cast<double>(base);
   const char* unit = units.kilo;
@@ -55,12 +70,19 @@ QString SizeToStr(bool decimal, bool trimZeros, QChar decSep, std::int64_t size)
       decimals = 2;
     }
   }
-  return WithDecimals(v, decimals, trimZeros, decSep) + QLatin1Char(' ') + QLatin1String(unit);
+  out += WithDecimals(v, decimals, trimZeros, decSep);
+  out += QLatin1Char(' ');
+  out += QLatin1String(unit);
 }
 
 QString SizeToText(bool trimZeros, std::int64_t size) {
   return SizeToStr(ProgramState().ProgramSettings.LogSettings.DecimalSizes, trimZeros, QChar(),
                    size);
+}
+
+void AppendSizeText(bool trimZeros, std::int64_t size, QString& out) {
+  AppendSizeStr(ProgramState().ProgramSettings.LogSettings.DecimalSizes, trimZeros, QChar(), size,
+                out);
 }
 
 bool StrToSize(const QString& text, std::int64_t& size, QChar decSep) {

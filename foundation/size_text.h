@@ -13,9 +13,13 @@
 // With trimZeros, decimals that would all be zero are left out ("2 GiB"). decSep
 // is the decimal separator, the locale's when null.
 QString SizeToStr(bool decimal, bool trimZeros, QChar decSep, std::int64_t size);
+// Appends SizeToStr's text to out, for lists of many sizes.
+void AppendSizeStr(bool decimal, bool trimZeros, QChar decSep, std::int64_t size, QString& out);
 // SizeToStr with the program's size-unit setting (DecimalSizes) and the locale's
 // decimal separator.
 QString SizeToText(bool trimZeros, std::int64_t size);
+// Appends SizeToText's text to out.
+void AppendSizeText(bool trimZeros, std::int64_t size, QString& out);
 // Reads a size text: a decimal number (decSep, the locale's when null), then
 // optionally blanks and a unit letter "K", "M", "G" or "T" (either case), then
 // optionally "i" (units of 1024 instead of 1000) and optionally "B". The size is

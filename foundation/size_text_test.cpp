@@ -41,8 +41,13 @@ TEST(SizeText, WritesSizesInBothUnits) {
       {true, false, 2500000, "2.50 MB"},
       {true, true, 3000000000, "3 GB"},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(SizeToStr(c.decimal, c.trim, QLatin1Char('.'), c.size), U(c.expected)) << c.size;
+    // Appended, the text follows what was there.
+    QString line = U("f.txt|");
+    AppendSizeStr(c.decimal, c.trim, QLatin1Char('.'), c.size, line);
+    EXPECT_EQ(line, U("f.txt|") + U(c.expected)) << c.size;
+  }
   EXPECT_EQ(SizeToStr(false, false, QLatin1Char(','), 1536), U("1,50 KiB"));
 }
 

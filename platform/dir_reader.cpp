@@ -52,7 +52,10 @@ bool TDirReader::Next(TDirEntry& entry) {
       return false;
     }
     if (strcmp(d->d_name, ".") == 0 || strcmp(d->d_name, "..") == 0) continue;
-    entry.rawName = QByteArray(d->d_name);
+    // Into the buffer of the entry before: a listing reads every name of the folder.
+    const auto length = static_cast<qsizetype>(strlen(d->d_name));
+    entry.rawName.resize(length);
+    memcpy(entry.rawName.data(), d->d_name, static_cast<size_t>(length));
     entry.name = DecodeFileName(entry.rawName);
     entry.type = d->d_type;
     return true;

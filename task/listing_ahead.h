@@ -38,14 +38,17 @@ class TListingAhead final {
   TListingAhead(const TListingAhead&) = delete;
   TListingAhead& operator=(const TListingAhead&) = delete;
 
-  // Queues the listing of folder ahead of those queued before; nothing when it is
-  // begun already.
-  void Begin(const QString& folder) {
+  // Queues the listing of folder ahead of those queued before, or right behind after
+  // while that one waits in the queue (a walk that keeps the next few folders of a run
+  // begun adds each one behind the one before it); nothing when it is begun already.
+  void Begin(const QString& folder, const QString& after = QString()) {
     {
       const std::lock_guard lock(m_mutex);
       if (m_jobs.contains(folder)) return;
       m_jobs.insert(folder, {});
-      m_queue.push_front(folder);
+      const auto behind =
+          after.isNull() ? m_queue.end() : std::find(m_queue.begin(), m_queue.end(), after);
+      m_queue.insert(behind == m_queue.end() ? m_queue.begin() : behind + 1, folder);
     }
     if (m_workers.size() < static_cast<std::size_t>(m_threads))
       m_workers.emplace_back([this] { Work(); });

@@ -209,11 +209,22 @@ void TSourceScanner::ScanDirEntries(bool all, bool showStatus) {
 }
 
 void TSourceScanner::BeginAhead(const QString& folder, const std::vector<TFileInfo>& subs,
-                                std::size_t first) {
-  // Begun last, read first: the batch goes ahead of the listings begun further up the
-  // tree, in the walk's order.
-  for (std::size_t j = qMin(subs.size(), first + kFoldersAhead); j-- > first;)
-    if (!IsLinkEntry(subs[j])) Ahead().Begin(JoinPath(folder, subs[j].Name));
+                                std::size_t next) {
+  if (next == 0) {
+    // Begun last, read first: the first few go ahead of the listings begun further up
+    // the tree, in the walk's order.
+    for (std::size_t j = qMin(subs.size(), kFoldersAhead); j-- > 0;)
+      if (!IsLinkEntry(subs[j])) Ahead().Begin(JoinPath(folder, subs[j].Name));
+    return;
+  }
+  // Then one more for each one entered, queued behind the one before it, so that the
+  // readers never run out of folders while the walk works through the ones they read.
+  const std::size_t last = next + kFoldersAhead - 1;
+  if (last >= subs.size() || IsLinkEntry(subs[last])) return;
+  QString after;
+  for (std::size_t j = last; j-- > next && after.isNull();)
+    if (!IsLinkEntry(subs[j])) after = JoinPath(folder, subs[j].Name);
+  Ahead().Begin(JoinPath(folder, subs[last].Name), after);
 }
 
 TListingAhead<TFolderEntries>& TSourceScanner::Ahead() {
@@ -223,10 +234,13 @@ TListingAhead<TFolderEntries>& TSourceScanner::Ahead() {
 }
 
 void TSourceScanner::BeginSelectionListings(const QStringList& folders, qsizetype first) {
-  if (first % static_cast<qsizetype>(kFoldersAhead) != 0) return;
-  for (qsizetype j = qMin(folders.size(), first + static_cast<qsizetype>(kFoldersAhead));
-       j-- > first;)
-    Ahead().Begin(folders[j]);
+  const auto ahead = static_cast<qsizetype>(kFoldersAhead);
+  if (first == 0) {
+    for (qsizetype j = qMin(folders.size(), ahead); j-- > 0;) Ahead().Begin(folders[j]);
+  } else if (first + ahead - 1 < folders.size()) {
+    // One more for each folder scanned, behind the one before it (as BeginAhead).
+    Ahead().Begin(folders[first + ahead - 1], folders[first + ahead - 2]);
+  }
 }
 
 void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
@@ -264,7 +278,7 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
     for (std::size_t i = 0; i < subs.size(); ++i) {
       // The next few subfolders are read while this one is worked through; links are
       // left to the walk, which decides whether it follows them.
-      if (i % kFoldersAhead == 0) BeginAhead(folder, subs, i);
+      BeginAhead(folder, subs, i);
       const TFileInfo& sub = subs[i];
       QString subReal = JoinPath(real, sub.Name);
       if (IsLinkEntry(sub) && !FollowsLink(JoinPath(folder, sub.Name), real, subReal)) continue;
@@ -301,16 +315,17 @@ int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtens
     if (take) {
       const TDateTime time =
           entry.TmPeriod.TmRef == TTimeRef::trCreate ? file.CreationTime : file.DateTime;
-      // " name|time|size", written in place: a list holds a line for every file.
-      QString text;
-      text.reserve(file.Name.size() + 40);
+      // " name|time|size", written into one buffer for all lines and kept in the pool's
+      // blocks: a list holds a line for every file.
+      QString& text = m_lineText;
+      text.resize(0);
       text += u' ';
       text += file.Name;
       text += u'|';
       m_dateTexts.Append(time, text);
       text += u'|';
-      text += SizeToText(false, file.Size);
-      lines.append({std::move(text), 0});
+      AppendSizeText(false, file.Size, text);
+      lines.append({m_lineTexts.Make(text), 0});
       count += 1;
       totalSize += file.Size;
     }

@@ -21,6 +21,7 @@
 #include "task/listing_ahead.h"
 #include "task/selection_rules.h"
 #include "task/task_services.h"
+#include "task/text_pool.h"
 
 // One line of a selection list and the number of file lines that follow a folder
 // line ("*" lines); 0 for other lines.
@@ -96,8 +97,9 @@ class TSourceScanner final {
                 bool excluded);
   // The listings read ahead for the selection scan, made at its first use.
   TListingAhead<TFolderEntries>& Ahead();
-  // Begins the listings of the subfolders from first on, a few of them.
-  void BeginAhead(const QString& folder, const std::vector<TFileInfo>& subs, std::size_t first);
+  // Keeps the listings of the next few subfolders from next on begun, before the walk
+  // enters subs[next].
+  void BeginAhead(const QString& folder, const std::vector<TFileInfo>& subs, std::size_t next);
   bool FollowsLink(const QString& path, const QString& parentReal, QString& target) const;
   TFileSelector Selector() const;
 
@@ -106,6 +108,9 @@ class TSourceScanner final {
   TDateTime m_heute;
   // The time texts of the listed files.
   TDateTimeWriter m_dateTexts;
+  // The text of the file line being written, and where the texts of the lines are kept.
+  QString m_lineText;
+  TTextPool m_lineTexts;
   // Real paths of the folders on the current way down, to refuse links that lead
   // back into it.
   QStringList m_way;

@@ -176,6 +176,45 @@ TEST_F(SourceScanTest, SelectionListsFilesAndWholeFolders) {
   EXPECT_TRUE(lines.contains(TSelectionLine{"*" + m_root + "/", 1}));
 }
 
+TEST_F(SourceScanTest, AWideTreeListsEveryFolderOnceWithItsOwnFiles) {
+  // More subfolders than are read ahead at a time, some with a folder below: each folder
+  // line is followed by the one file named after it, and the selection finds what the
+  // counting scan, which reads every folder itself, counts.
+  QStringList folders;
+  for (int i = 0; i < 20; ++i) {
+    const QString wide = QStringLiteral("w%1").arg(i, 2, 10, QLatin1Char('0'));
+    folders << wide;
+    if (i % 3 == 0) folders << wide + QStringLiteral("/deep");
+  }
+  for (const QString& folder : folders) {
+    ASSERT_TRUE(QDir().mkpath(m_root + "/" + folder));
+    Write(folder + "/" + QString(folder).replace(u'/', u'-') + ".txt", 2);
+  }
+  TExtensionList& entry = AddEntry();
+  TSourceScanner scanner(m_task, m_services);
+  QList<TSelectionLine> lines;
+  std::int64_t size = 0;
+  int count = 0;
+  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, nullptr, false, false, false,
+                        QString());
+  QStringList listed;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (!lines[i].Text.startsWith(QStringLiteral("*./w"))) continue;
+    const QString folder = lines[i].Text.mid(3).chopped(1);  // "*./" + folder + "/"
+    listed << folder;
+    ASSERT_EQ(lines[i].FileCount, 1) << folder.toStdString();
+    ASSERT_LT(i + 1, lines.size());
+    EXPECT_EQ(lines[i + 1].Text.section(u'|', 0, 0),
+              u' ' + QString(folder).replace(u'/', u'-') + ".txt");
+  }
+  listed.sort();
+  EXPECT_EQ(listed, folders);
+  ASSERT_TRUE(scanner.ScanDirEntry(entry, false));
+  EXPECT_EQ(count, entry.ICount);
+  EXPECT_EQ(size, entry.IBytes);
+  EXPECT_EQ(count, 4 + folders.size());
+}
+
 TEST_F(SourceScanTest, EveryFileOfAFolderIsJudgedByItsOwnType) {
   // Types that change from file to file, whatever order the folder lists them in:
   // excluded LOG in any case, and names without a type or with an empty one.
