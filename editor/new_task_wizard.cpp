@@ -110,7 +110,10 @@ bool TNewTaskWizard::Next() {
   switch (State.Step) {
     case TWizardStep::wsStart:
       State.Step = TWizardStep::wsDestination;
-      if (!State.Ftp && State.TargetDir.isEmpty()) SelectTargetDir();
+      if (!State.Ftp && State.TargetDir.isEmpty()) {
+        if (Moved) Moved();
+        SelectTargetDir();
+      }
       return true;
     case TWizardStep::wsDestination:
       return NextFromDestination();
@@ -189,6 +192,7 @@ bool TNewTaskWizard::NextFromMethod() {
   s.Step = TWizardStep::wsSchedule;
   s.Pwd.clear();
   if (s.Encrypt) {
+    if (Moved) Moved();
     const auto pwd = m_session.Ui().AskNewPassword(
         Tr("File encryption"), m_session.State().ProgramSettings.OtherSettings.MinPwdLength,
         {kNextBtn, TAnchorCorner::BottomLeft});

@@ -79,6 +79,10 @@ class TNewTaskWizard final {
   // the step stays (its message was shown). On the schedule step "Done": the save
   // dialog; true when a file was chosen and the wizard may close.
   bool Next();
+  // Called by Next when the step has moved on and opens a dialog of its own (the
+  // destination's folder dialog, the password): the window shows the new step first,
+  // so that keys typed as that dialog closes act on the page they are meant for.
+  std::function<void()> Moved;
   // "Back": the previous step.
   void Back();
 

@@ -26,6 +26,7 @@ std::optional<TUiStep> TRecordingEditorUi::Next(const QString& call, const QStri
                   << at.Control.toStdString() << "/" << int(at.Corner);
     return std::nullopt;
   }
+  if (step.During) step.During();
   return step;
 }
 

@@ -6,6 +6,7 @@
 // to Transcript ("Ask: <text> @<control>"); answers (passwords) never are.
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "editor/editor_ui.h"
 
@@ -34,6 +35,9 @@ struct TUiStep {
   int Number = 0;   // the mail mode, the folder bits of source deletion, the compare mode,
                     // the answer of YesNoCancel, Choose and RemoveDir
   int Number2 = 0;  // the summer-time choice of the comparison dialog
+  // Run while the call's dialog would be open, before its answer is taken: what the
+  // user does meanwhile, such as a key that reaches the window below as it closes.
+  std::function<void()> During;
 };
 
 class TRecordingEditorUi final : public IEditorUi {

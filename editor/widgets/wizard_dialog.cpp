@@ -109,8 +109,11 @@ TWizardDialog::TWizardDialog(TNewTaskWizard& wizard, QWidget* parent)
   FitHeightToPage(*m_pages);
   layout->addWidget(BuildButtons());
   ConnectControls();
+  m_wizard.Moved = [this] { ShowStep(); };
   finishSetup();
 }
+
+TWizardDialog::~TWizardDialog() { m_wizard.Moved = nullptr; }
 
 QWidget* TWizardDialog::BuildStartPage() {
   auto* page = new QWidget;
@@ -360,9 +363,9 @@ QWidget* TWizardDialog::BuildButtons() {
           [] { ShowHelp(QStringLiteral("kv-intro.html"), [](const QString& t) { ErrorMsg(t); }); });
   connect(m_configure, &QPushButton::clicked, this,
           [this] { done(static_cast<int>(TWizardResult::mrNo)); });
-  connect(m_start, &QPushButton::clicked, this, [this] { Step(true); });
-  connect(m_next, &QPushButton::clicked, this, [this] { Step(true); });
-  connect(m_back, &QPushButton::clicked, this, [this] { Step(false); });
+  connect(m_start, &QPushButton::clicked, this, [this] { Act([this] { Step(true); }); });
+  connect(m_next, &QPushButton::clicked, this, [this] { Act([this] { Step(true); }); });
+  connect(m_back, &QPushButton::clicked, this, [this] { Act([this] { Step(false); }); });
   connect(cancel, &QPushButton::clicked, this,
           [this] { done(static_cast<int>(TWizardResult::mrCancel)); });
   return bar;
@@ -372,9 +375,11 @@ void TWizardDialog::ConnectControls() {
   const auto act = [this](auto&& f) {
     return [this, f] {
       if (m_showing) return;
-      TakeEdits();
-      f();
-      ShowState();
+      Act([this, f] {
+        TakeEdits();
+        f();
+        ShowState();
+      });
     };
   };
   const auto click = [this](const char* name, auto handler) {
@@ -486,6 +491,23 @@ void TWizardDialog::ShowSchedule() {
   m_resume->setChecked(s.Resume);
 }
 
+void TWizardDialog::Act(const std::function<void()>& work) {
+  if (m_acting) {
+    m_queued.push_back(work);
+    return;
+  }
+  m_acting = true;
+  work();
+  // A closed window ("Done") takes no further clicks.
+  while (!m_queued.empty() && isVisible()) {
+    const std::function<void()> next = std::move(m_queued.front());
+    m_queued.pop_front();
+    next();
+  }
+  m_queued.clear();
+  m_acting = false;
+}
+
 void TWizardDialog::Step(bool forward) {
   TakeEdits();
   if (!forward) {
@@ -498,6 +520,10 @@ void TWizardDialog::Step(bool forward) {
   } else {
     m_wizard.Next();
   }
+  ShowStep();
+}
+
+void TWizardDialog::ShowStep() {
   ShowState();
   // The step's first control takes the focus, so that keys act on the new page.
   for (QWidget* control : m_pages->currentWidget()->findChildren<QWidget*>())

@@ -3,6 +3,7 @@
 // (destination, source folders, method, schedule) over a TNewTaskWizard, which makes
 // every decision; the window shows its state, writes the user's edits back and calls
 // its steps. Main thread.
+#include <deque>
 #include <functional>
 
 #include "editor/editor_host.h"
@@ -28,6 +29,9 @@ class TWizardDialog : public TKvDialog {
  public:
   // The wizard is not owned and outlives the window.
   explicit TWizardDialog(TNewTaskWizard& wizard, QWidget* parent = nullptr);
+  ~TWizardDialog() override;
+  TWizardDialog(const TWizardDialog&) = delete;
+  TWizardDialog& operator=(const TWizardDialog&) = delete;
 
   // Runs the window on answers: mrYes "Done" (answers filled), mrNo "Configure task"
   // (answers unchanged), mrCancel. minutesNow is the time of day the schedule proposes.
@@ -49,11 +53,22 @@ class TWizardDialog : public TKvDialog {
   void ConnectControls();
   // The edits of the controls into the wizard's state.
   void TakeEdits();
+  // Runs work (a step, a button's work) now, or after the work under way when there is
+  // one: see m_queued.
+  void Act(const std::function<void()>& work);
   void Step(bool forward);
+  // The wizard's state shown, the step's first control focused.
+  void ShowStep();
   void ShowSchedule();
 
   TNewTaskWizard& m_wizard;
   bool m_showing = false;
+  // Work that opens a dialog of its own (the folder dialogs, the password) runs a nested
+  // loop, which still delivers the keys typed as that dialog closes, before the work has
+  // taken its answer and shown it: Return again for "Next" would check the page without
+  // the folder just picked. Such clicks wait here and are carried out in turn after it.
+  bool m_acting = false;
+  std::deque<std::function<void()>> m_queued;
   QStackedWidget* m_pages = nullptr;
   QLabel* m_stepTitle = nullptr;
   QRadioButton* m_local = nullptr;

@@ -259,6 +259,39 @@ TEST_F(WizardDialogTest, AnFtpTaskEqualsTheEditorsAndIsUploadedByKorvane) {
         << name << " in " << uploaded.join(' ').toStdString();
 }
 
+// A step's own dialog (a folder, the password) runs a nested loop that still delivers
+// the keys typed as it closes, before the step has taken its answer: the new page shows
+// before that dialog opens, and a Return ("Next") typed meanwhile waits for the answer,
+// so that it is checked with it and carried out on the page it was typed for.
+TEST_F(WizardDialogTest, ANextTypedAsAStepsDialogClosesWaitsForItsAnswer) {
+  Start();
+  const auto typeNext = [this] { QTest::keyClick(&dialog, Qt::Key_Return); };
+  TUiStep destination{"Folder", "Select destination directory||", {}, true, Path("dst")};
+  destination.During = [&] {
+    EXPECT_EQ(Page(), 1);
+    typeNext();
+  };
+  ui.Expect(destination);
+  Press("btStart");
+  ASSERT_EQ(Page(), 2);
+  EXPECT_EQ(wizard.State.TargetDir, Path("dst"));
+
+  TUiStep source{"Folders", {}, {}, true, Path("src/a")};
+  source.During = typeNext;
+  ui.Expect(source);
+  Press("btAddDir");
+  ASSERT_EQ(Page(), 3);
+  EXPECT_EQ(wizard.State.Dirs, QStringList{Path("src/a")});
+
+  Press("cbEncrypt");
+  TUiStep password{"NewPassword", {}, {}, true, "Secret-pw-1"};
+  password.During = [&] { EXPECT_EQ(Page(), 4); };
+  ui.Expect(password);
+  Press("btNext");
+  EXPECT_EQ(Page(), 4);
+  EXPECT_EQ(wizard.State.Pwd, "Secret-pw-1");
+}
+
 TEST_F(WizardDialogTest, SixteenUsedSchedulesKeepNoSchedule) {
   for (int i = 0; i < 16; ++i)
     host.Slots[static_cast<size_t>(i)] = QStringLiteral("/t/%1.buj").arg(i);

@@ -197,10 +197,28 @@ class DesktopJourney : public KorvaneDesktop {
     XdoTool(m_display, {"type", "--clearmodifiers", "--delay", "5", text});
     return true;
   }
+  // Presses keys in window to open the dialog of p titled title; the dialog, empty when
+  // it does not show. Keys that reach a program still busy with what came before (its
+  // last dialog just closed, the page they are meant for not yet shown) may be taken by
+  // another page and lost: they are pressed again when no dialog shows for a while and
+  // window still has the focus, since a dialog that opened would have taken it. A key
+  // that comes after all while the dialog opens is not taken by the window it blocks.
+  QString Open(QProcess& p, const QString& window, const QStringList& keys,
+               const QString& title) const {
+    for (int tries = 0; tries < 5; ++tries) {
+      if (tries > 0 && !HasFocus(window)) break;
+      Press(p, window, keys);
+      const QString dialog = Await(p, title, {}, std::chrono::seconds(30));
+      if (!dialog.isEmpty()) return dialog;
+    }
+    return Await(p, title);
+  }
   // Types path into the folder field of the folder dialog of p (alt+d) and confirms it;
-  // false when the dialog does not show or does not close.
-  bool ChooseFolder(QProcess& p, const QString& title, const QString& path) {
-    const QString dialog = Await(p, title);
+  // false when the dialog does not show or does not close. The dialog is the one shown
+  // already, or the one that keys in window open.
+  bool ChooseFolder(QProcess& p, const QString& title, const QString& path,
+                    const QString& window = {}, const QStringList& keys = {}) {
+    const QString dialog = keys.isEmpty() ? Await(p, title) : Open(p, window, keys, title);
     if (dialog.isEmpty()) {
       Picture("failed-" + title);
       ADD_FAILURE() << "no window \"" << title.toStdString() << "\"; " << DesktopState(p);
@@ -691,10 +709,12 @@ class DesktopJourney : public KorvaneDesktop {
     }
     return QString();
   }
-  // Types path into the name field of the file dialog of p titled title, where the focus
-  // is when it opens, and confirms it; false when the dialog does not show or stays.
-  bool ChooseFile(QProcess& p, const QString& title, const QString& path) {
-    const QString dialog = Await(p, title);
+  // Types path into the name field of the file dialog of p titled title that keys in
+  // window open, where the focus is when it opens, and confirms it; false when the dialog
+  // does not show or stays.
+  bool ChooseFile(QProcess& p, const QString& title, const QString& path, const QString& window,
+                  const QStringList& keys) {
+    const QString dialog = Open(p, window, keys, title);
     if (dialog.isEmpty()) return false;
     Press(p, dialog, {"ctrl+a"});
     Type(p, dialog, path);
@@ -709,16 +729,15 @@ class DesktopJourney : public KorvaneDesktop {
     Press(p, dialog, {"alt+g"});
     const QString copies = Await(p, title, {dialog});
     ASSERT_FALSE(copies.isEmpty());
-    Press(p, copies, keys + QStringList{"alt+i"});
-    ASSERT_TRUE(ChooseFile(p, "^Import settings from backup task$", task));
+    Press(p, copies, keys);
+    ASSERT_TRUE(ChooseFile(p, "^Import settings from backup task$", task, copies, {"alt+i"}));
     Picture(picture);
     ASSERT_TRUE(Dismiss(p, copies, "Return"));
   }
   // Saves the task of dialog, a tool dialog of p, through its "Save as" (alt+a) and the
   // file dialog titled title as file; false when the file is not written.
   bool SaveToolTask(QProcess& p, const QString& dialog, const QString& title, const QString& file) {
-    Press(p, dialog, {"alt+a"});
-    if (!ChooseFile(p, title, file)) return false;
+    if (!ChooseFile(p, title, file, dialog, {"alt+a"})) return false;
     for (int round = 0; round < 600 && !QFile::exists(file); ++round) p.waitForFinished(100);
     return QFile::exists(file);
   }
@@ -809,8 +828,8 @@ class DesktopJourney : public KorvaneDesktop {
     // The backup picked with the button after the folder field; only the security
     // copies, of every age (the first kind of the age, after the choice); those of
     // backups are named as the letters task names them.
-    Press(korvane, cleanup, {"alt+l", "Tab", "Tab", "space"});
-    ASSERT_TRUE(ChooseFolder(korvane, "^Select backup directory$", backup));
+    ASSERT_TRUE(ChooseFolder(korvane, "^Select backup directory$", backup, cleanup,
+                             {"alt+l", "Tab", "Tab", "space"}));
     // The choice's letter clicks it only a moment later, and the click retitles the
     // security-copy settings to the ones to delete: Space clicks it at once, so that a
     // busy program does not open those settings before it has taken the click.
@@ -905,8 +924,7 @@ class DesktopJourney : public KorvaneDesktop {
     Start(mon, QStringLiteral(KVMON_EXE), "anna");
     const QString watch = Await(mon, "^File change monitor for Korvane \\(");
     ASSERT_FALSE(watch.isEmpty()) << mon.readAllStandardError().data();
-    Press(mon, watch, {"alt+a"});
-    ASSERT_TRUE(ChooseFolder(mon, "^Select directory to be watched", letters));
+    ASSERT_TRUE(ChooseFolder(mon, "^Select directory to be watched", letters, watch, {"alt+a"}));
     Fill(mon, watch, "alt+b", task);
     Fill(mon, watch, "alt+v", "5");
     Picture("07-kvmon");
@@ -975,17 +993,15 @@ TEST_F(DesktopJourney, ADayWithTheSuiteOnADesktop) {
   ASSERT_FALSE(wizard.isEmpty());
   Picture("01-wizard");
   // The destination: the folder dialog opens by itself for the empty field.
-  Press(korvane, wizard, {"alt+s"});
-  ASSERT_TRUE(ChooseFolder(korvane, "Select destination directory", dest));
+  ASSERT_TRUE(ChooseFolder(korvane, "Select destination directory", dest, wizard, {"alt+s"}));
   Picture("01-wizard-destination");
   // Return clicks the default button ("Next") at once, while a button's mnemonic clicks
   // it a moment later: keys that belong to the next page follow Return only.
   Press(korvane, wizard, {"Return"});
   // The two folders, each picked in the folder dialog.
-  for (const char* folder : {"/Pictures", "/Music"}) {
-    Press(korvane, wizard, {"alt+a"});
-    ASSERT_TRUE(ChooseFolder(korvane, "Select directory to be backed up", home + folder));
-  }
+  for (const char* folder : {"/Pictures", "/Music"})
+    ASSERT_TRUE(ChooseFolder(korvane, "Select directory to be backed up", home + folder, wizard,
+                             {"alt+a"}));
   Picture("01-wizard-sources");
   // Compressed as gz and encrypted, the password typed twice.
   Press(korvane, wizard, {"Return"});
