@@ -266,6 +266,11 @@ TEST_F(DirectoryWatch, AnOverflowOfTheKernelsQueueGivesOneErrorAndNoInventedName
     hold = false;
   }
   released.notify_all();
+  // The marker is made only once the worker has read up to the overflow: made before,
+  // it would find the queue still full and be dropped by the kernel as well.
+  QDeadlineTimer deadline(60000);
+  while (Errors.isEmpty() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   const QSet<QString> got = TakeSet();
   ASSERT_EQ(Errors.size(), 1);
   EXPECT_EQ(Errors[0].first, 1022);
