@@ -49,6 +49,20 @@ class SourceScanTest : public ::testing::Test {
     return entry;
   }
 
+  // What the selection of folder (excluded: its excluded files instead) lists.
+  struct TSelected {
+    QList<TSelectionLine> lines;
+    std::int64_t size = 0;
+    int count = 0;
+  };
+  static TSelected Select(TSourceScanner& scanner, const QString& folder,
+                          const TExtensionList& entry, bool all = false, bool excluded = false) {
+    TSelected s;
+    scanner.ScanSelection(folder, QString(), entry, s.lines, s.size, s.count, nullptr, all,
+                          excluded, false, QString());
+    return s;
+  }
+
   TScratchDir m_scratch;
   QString m_root, m_outside;
   TBackupTask m_task{45000};
@@ -149,31 +163,24 @@ TEST_F(SourceScanTest, ScanDirEntriesStopsAtTheFirstFailure) {
 TEST_F(SourceScanTest, SelectionListsFilesAndWholeFolders) {
   TExtensionList& entry = AddEntry();
   TSourceScanner scanner(m_task, m_services);
-  QList<TSelectionLine> lines;
-  std::int64_t size = 0;
-  int count = 0;
-  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, nullptr, false, false, false,
-                        QString());
-  EXPECT_EQ(count, 4);
-  EXPECT_EQ(size, 38);
+  const TSelected files = Select(scanner, m_root, entry);
+  EXPECT_EQ(files.count, 4);
+  EXPECT_EQ(files.size, 38);
   QStringList shown;
-  for (const auto& line : lines) shown << line.Text.section(u'|', 0, 0);
+  for (const auto& line : files.lines) shown << line.Text.section(u'|', 0, 0);
   shown.sort();
   EXPECT_EQ(shown,
             (QStringList{" a.txt", " b.TXT", " d.txt", " noext", "#./skip/", "*./", "*./sub/"}));
-  for (const auto& line : lines)
+  for (const auto& line : files.lines)
     if (line.Text == "*./") {
       EXPECT_EQ(line.FileCount, 3);
     }
 
-  lines.clear();
-  size = count = 0;
-  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, nullptr, true, true, false,
-                        QString());
-  EXPECT_EQ(count, 1);  // c.log; the excluded folder skip is shown as a whole
-  EXPECT_EQ(size, 5);
-  EXPECT_TRUE(lines.contains(TSelectionLine{"#" + m_root + "/skip/", 0}));
-  EXPECT_TRUE(lines.contains(TSelectionLine{"*" + m_root + "/", 1}));
+  const TSelected excluded = Select(scanner, m_root, entry, true, true);
+  EXPECT_EQ(excluded.count, 1);  // c.log; the excluded folder skip is shown as a whole
+  EXPECT_EQ(excluded.size, 5);
+  EXPECT_TRUE(excluded.lines.contains(TSelectionLine{"#" + m_root + "/skip/", 0}));
+  EXPECT_TRUE(excluded.lines.contains(TSelectionLine{"*" + m_root + "/", 1}));
 }
 
 TEST_F(SourceScanTest, AWideTreeListsEveryFolderOnceWithItsOwnFiles) {
@@ -192,11 +199,7 @@ TEST_F(SourceScanTest, AWideTreeListsEveryFolderOnceWithItsOwnFiles) {
   }
   TExtensionList& entry = AddEntry();
   TSourceScanner scanner(m_task, m_services);
-  QList<TSelectionLine> lines;
-  std::int64_t size = 0;
-  int count = 0;
-  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, nullptr, false, false, false,
-                        QString());
+  const auto [lines, size, count] = Select(scanner, m_root, entry);
   QStringList listed;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (!lines[i].Text.startsWith(QStringLiteral("*./w"))) continue;
@@ -227,13 +230,8 @@ TEST_F(SourceScanTest, EveryFileOfAFolderIsJudgedByItsOwnType) {
   entry.SPath = folder;
   TSourceScanner scanner(m_task, m_services);
   for (const bool excluded : {false, true}) {
-    QList<TSelectionLine> lines;
-    std::int64_t size = 0;
-    int count = 0;
-    scanner.ScanSelection(folder, QString(), entry, lines, size, count, nullptr, false, excluded,
-                          false, QString());
     QStringList shown;
-    for (const auto& line : lines)
+    for (const auto& line : Select(scanner, folder, entry, false, excluded).lines)
       if (line.Text.startsWith(u' ')) shown << line.Text.section(u'|', 0, 0).mid(1);
     shown.sort();
     QStringList expected;
@@ -267,13 +265,9 @@ TEST_F(SourceScanTest, ALinkToAFileIsJudgedByTheFileItPointsTo) {
   TExtensionList& entry = AddEntry();
   entry.SizeLimits = {TSizeMode::szLarger, 1000, 0};
   TSourceScanner scanner(m_task, m_services);
-  QList<TSelectionLine> lines;
-  std::int64_t size = 0;
-  int count = 0;
-  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, nullptr, false, false, false,
-                        QString());
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(size, 5000);
+  const TSelected files = Select(scanner, m_root, entry);
+  EXPECT_EQ(files.count, 1);
+  EXPECT_EQ(files.size, 5000);
   ASSERT_TRUE(scanner.ScanDirEntry(entry, false));
   EXPECT_EQ(entry.ICount, 1);
   EXPECT_EQ(entry.IBytes, 5000);
