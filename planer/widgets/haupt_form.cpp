@@ -138,7 +138,7 @@ THauptForm::THauptForm(THauptFormContext context, IProgramStarter& starter, QWid
   QPushButton* add = Button(this, Tr("&Add"), "btAdd");
   QPushButton* replace = Button(this, Tr("&Replace"), "btReplace");
   QPushButton* remove = Button(this, Tr("Remo&ve"), "btRemove");
-  QPushButton* editTask = Button(this, Tr("Edit &task"), "btEditTask");
+  QPushButton* editTask = Button(this, Tr("Edit backup &task"), "btEditTask");
   QPushButton* shortcut = Button(this, Tr("&Desktop shortcut"), "btShortcut");
   m_createSched = Button(this, Tr("Create scheduled tas&k"), "btCreateSched");
   m_editSched = Button(this, Tr("Ed&it scheduled task"), "btEditSched");
