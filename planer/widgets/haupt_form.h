@@ -1,7 +1,7 @@
 #pragma once
 // KvPlaner's window "Configure backup schedules": the list of schedules and their
 // editor (New, Add, Replace, Remove, the weekday box and the mode list), the task
-// selection, "Edit task" (korvane with -edit), the desktop shortcut of a schedule, its
+// selection, "Edit backup task" (korvane with -edit), the desktop shortcut of a schedule, its
 // scheduled start, information and help. The settings are read when the window is made
 // and written whole when it closes (planer/planer_settings_store.h). Every decision is
 // in planer/planer_window_rules.h. Main thread.
@@ -31,7 +31,7 @@ struct THauptFormContext {
 class THauptForm final : public TKvDialog {
   Q_OBJECT
  public:
-  // starter starts korvane for "Edit task"; not owned, it must outlive the window.
+  // starter starts korvane for "Edit backup task"; not owned, it must outlive the window.
   THauptForm(THauptFormContext context, IProgramStarter& starter, QWidget* parent = nullptr);
   ~THauptForm() override;
 

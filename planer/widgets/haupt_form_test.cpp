@@ -147,7 +147,7 @@ TEST_F(HauptFormTest, AScheduleMadeInTheEditorEqualsOneWrittenByHandAndRunsItsSt
       EXPECT_TRUE(answer.answered);
     }
     EXPECT_EQ(Rows(form), 2);
-    // Selecting a row loads it; "Edit task" starts korvane for its task.
+    // Selecting a row loads it; "Edit backup task" starts korvane for its task.
     form.SelectRow(0);
     EXPECT_EQ(Child<QComboBox>(form, "cbWeekday")->currentIndex(), 5);
     Child<QPushButton>(form, "btEditTask")->click();
