@@ -240,11 +240,9 @@ void TFolderWalk::BackupSubfolders() {
   IRunUi& ui = Ui();
   const bool listAhead = ListsAhead();
   const auto destOf = [&](const QString& name) {
-    return SubfolderDest(Task(), m_call.Dest, JoinPath(m_call.SubDir, name));
+    return SubfolderDest(Task(), m_call.Dest, RelPath(name));
   };
-  const auto sourceOf = [&](const QString& name) {
-    return JoinPath(m_call.Source, JoinPath(m_call.SubDir, name));
-  };
+  const auto sourceOf = [&](const QString& name) { return JoinPath(m_call.Source, RelPath(name)); };
   // The folder whose listings were begun ahead (empty: none), and what its walk did
   // not adopt (not selected, a link, the run stopped) goes after it.
   QString ahead;
@@ -278,9 +276,8 @@ void TFolderWalk::BackupSubfolders() {
     m_hadSubfolders = true;
     // Every subfolder starts from this folder's answer.
     bool inSelected = m_call.InSelected;
-    TFolderWalk(
-        m_run, {m_call.Source, m_call.Dest, m_call.List, m_call.Counters, m_call.Prompt, inSelected,
-                attr, times, m_realPath, JoinPath(m_call.SubDir, name), m_call.FtpDir})
+    TFolderWalk(m_run, {m_call.Source, m_call.Dest, m_call.List, m_call.Counters, m_call.Prompt,
+                        inSelected, attr, times, m_realPath, RelPath(name), m_call.FtpDir})
         .Run();
     dropAhead(own);
   }
@@ -377,7 +374,7 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   const QString name = DestFileName(t, rec.Name);
   // The path below the entry's source folder, put together only for the lines that
   // name it: most files are copied without one.
-  const auto rel = [&] { return JoinPath(m_call.SubDir, rec.Name); };
+  const auto rel = [&] { return RelPath(rec.Name); };
   const bool archive = (info.Attr & kFileAttributeArchive) != 0;
 
   QString type;
@@ -517,16 +514,16 @@ struct TFolderWalk::TFileWork {
   TCopyDecision Decision{};
 };
 
-QString TFolderWalk::RelPath(const TFileWork& f) const {
-  return JoinPath(m_call.SubDir, f.ListedName);
+QString TFolderWalk::RelPath(const QString& listedName) const {
+  return JoinPath(m_call.SubDir, listedName);
 }
 
 bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
                              const QString& name, const QString& type, const QString& listedName,
                              const QString& sName, const QString& destDir, bool archive) {
   if (m_run.FtpDestination()) {
-    m_returnAtOnce = !m_run.FtpDestination()->BackupFile(
-        call, info, times, name, type, JoinPath(m_call.SubDir, listedName), sName, archive);
+    m_returnAtOnce = !m_run.FtpDestination()->BackupFile(call, info, times, name, type,
+                                                         RelPath(listedName), sName, archive);
     return !m_returnAtOnce;
   }
   const TBackupTask& t = Task();
@@ -653,8 +650,8 @@ void TFolderWalk::LogCopyStart(const TFileWork& f, const QString& tName) {
   if (t.CreationTime) letterSet += u'T';
   if (t.CopyNoAttributes) letterSet += u'X';
   Log().WriteToLog(3, kIndent +
-                          SafeFormat(ActionDescription(false, compressed, encrypted), RelPath(f),
-                                     SizeToText(true, f.Info.Size), tName) +
+                          SafeFormat(ActionDescription(false, compressed, encrypted),
+                                     RelPath(f.ListedName), SizeToText(true, f.Info.Size), tName) +
                           QStringLiteral(" [") + letterSet + u']');
   QString why;
   switch (f.Decision.Reason) {
@@ -735,7 +732,7 @@ void TFolderWalk::ReportTooLarge(TDirCall& call, const TFileWork& f) {
   Log().WriteErrorToLog(
       1, kGroup,
       SafeFormat(Tr("File size exceeds maximum of 4GB for FAT32 destinations: \"%s\""),
-                 RelPath(f)) +
+                 RelPath(f.ListedName)) +
           QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')');
   call.Counters.BytesNotCopied += f.Info.Size;
   ++call.Counters.Errors;
@@ -758,13 +755,13 @@ void TFolderWalk::KeepUpToDateCopy(TDirCall& call, const TFileWork& f) {
   }
   if (clearError != 0 || (f.Archive && byArchive)) call.ArchKept = true;
   const auto upToDate = [&] {
-    return SafeFormat(Tr("File at destination is up to date: \"%s\""), RelPath(f)) +
+    return SafeFormat(Tr("File at destination is up to date: \"%s\""), RelPath(f.ListedName)) +
            QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')' + mark;
   };
   if (log.CurrentLogMode() >= 3) {
     if (byArchive) {
       log.WriteToLog(3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""),
-                                             RelPath(f)));
+                                             RelPath(f.ListedName)));
     } else {
       log.WriteToLog(3, kIndent + upToDate());
       log.WriteToLog(

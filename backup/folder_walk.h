@@ -71,8 +71,8 @@ class TFolderWalk final {
   // (StartCopyOf, false as BackupFile), an attribute update, the report of a file too
   // large for the destination, or the booking of an up-to-date copy.
   struct TFileWork;
-  // The file's path below the entry's source folder, for the lines that name it.
-  QString RelPath(const TFileWork& f) const;
+  // The path below the entry's source folder of a name in the folder being walked.
+  QString RelPath(const QString& listedName) const;
   void LocateCopy(const TDirCall& call, TFileWork& f) const;
   bool StartCopyOf(TDirCall& call, const TFileWork& f);
   void LogCopyStart(const TFileWork& f, const QString& tName);
