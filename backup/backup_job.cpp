@@ -6,8 +6,8 @@
 #include "backup/backup_run.h"
 #include "backup/copy_pool.h"
 #include "backup/direct_start.h"
+#include "backup/source_volume.h"
 #include "engine/deflate_pool.h"
-#include "foundation/drives.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
@@ -22,12 +22,6 @@
 
 bool TBackupRun::ExtActive(std::uint32_t PreFlags, std::uint32_t PostFlags) {
   return ((PreFlags | PostFlags) & TExternalProg::kProgActive) != 0;
-}
-
-QString FirstSourceVolumeLabel(const TBackupTask& task) {
-  if (task.Dirs.empty()) return QString();
-  QString label;
-  return GetVolumeLabel(GetPathRoot(task.Dirs.front()->SPath), label) ? label : QString();
 }
 
 QString TBackupRun::SourceVolumeLabel() const { return FirstSourceVolumeLabel(Task()); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "backup/backup_run.h"
-#include "backup/direct_start.h"
+#include "backup/source_volume.h"
 #include "engine/enc_format.h"
 #include "engine/file_stream.h"
 #include "engine/gz_format.h"

@@ -16,8 +16,6 @@
 #include "platform/file_system.h"
 #include "task/backup_task.h"
 
-// The volume label of the task's first source folder; empty without sources or label.
-QString FirstSourceVolumeLabel(const TBackupTask& task);
 // The zip archive name of a run of task for pattern: empty gives "KV-Zip-" and the date
 // of context.now; otherwise the pattern with the first source's volume label, the run
 // number and the dates put in. ".zip" is added where the name has no extension.

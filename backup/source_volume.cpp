@@ -1,8 +1,10 @@
 #include "backup/source_volume.h"
 
+#include "foundation/drives.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "task/backup_task.h"
 #include "task/extension_list.h"
 #include "task/run_ui.h"
 
@@ -25,4 +27,10 @@ int LocateSourceVolume(TExtensionList& entry, bool ask, IRunUi& ui, const IVolum
     if (answer == 0) return kVolumeSkipped;
     if (answer != 1) return ui.CanAsk() ? kVolumeCancelled : kVolumeNotAvailable;
   }
+}
+
+QString FirstSourceVolumeLabel(const TBackupTask& task) {
+  if (task.Dirs.empty()) return QString();
+  QString label;
+  return GetVolumeLabel(GetPathRoot(task.Dirs.front()->SPath), label) ? label : QString();
 }

@@ -9,6 +9,7 @@
 #include "platform/volume_system.h"
 
 class IRunUi;
+class TBackupTask;
 class TExtensionList;
 
 // Windows codes of the outcomes that are not success.
@@ -25,3 +26,6 @@ inline constexpr int kVolumeSkipped = 1246;
 // Missing without asking: kVolumeNotAvailable.
 int LocateSourceVolume(TExtensionList& entry, bool ask, IRunUi& ui, const IVolumeSystem& volumes,
                        QString& mountPoint);
+
+// The volume label of the task's first source folder; empty without sources or label.
+QString FirstSourceVolumeLabel(const TBackupTask& task);

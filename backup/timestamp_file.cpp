@@ -6,6 +6,7 @@
 
 #include "backup/backup_run.h"
 #include "backup/direct_start.h"
+#include "backup/source_volume.h"
 #include "foundation/date_format.h"
 #include "foundation/file_find.h"
 #include "foundation/file_time.h"

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "backup/direct_start.h"
+#include "backup/source_volume.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_host.h"
 #include "editor/editor_session.h"
