@@ -16,6 +16,7 @@
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
 #include "task/folder_depth.h"
+#include "task/huge_page_array.h"
 
 struct TFolderEntries {
   std::vector<TFileInfo> folders;
@@ -96,6 +97,10 @@ void CountFile(TTypeList& list, const QString& type, bool counted, std::int64_t 
   list[i].Data.FileCount += 1;
   list[i].Data.SizeCount += size;
 }
+
+// Lists of lines up to this long grow as any list does; longer ones in whole huge pages
+// (MakeRoomForLines), as the lines of 10^5 files take megabytes.
+constexpr qsizetype kLongListLines = 16 * 1024;
 
 }  // namespace
 
@@ -262,6 +267,7 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
           : QStringLiteral("./") + (relative.isEmpty() ? QString() : AddPathDelimiter(relative));
   const TListed listed = Ahead().Take(folder);
   const bool listFiles = selected != excluded;
+  MakeRoomForLines(lines, listFiles ? static_cast<qsizetype>(listed.files.size()) + 1 : 1);
   if (!listFiles) {
     lines.append({u'#' + shown, 0});
   } else {
@@ -288,6 +294,19 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
     }
     m_way.pop_back();
   }
+}
+
+void TSourceScanner::MakeRoomForLines(QList<TSelectionLine>& lines, qsizetype more) {
+  const qsizetype needed = lines.size() + more;
+  if (needed <= kLongListLines) return;
+  if (std::as_const(lines).constData() == m_linesRoom && needed <= m_linesRoomEnd) return;
+  // Twice as long as the list, or longer when that is short of what is needed.
+  const qsizetype room = std::max(needed, 2 * lines.size());
+  QList<TSelectionLine> grown(HugePageArray<TSelectionLine>(room));
+  for (TSelectionLine& line : lines) grown.append(std::move(line));
+  lines.swap(grown);
+  m_linesRoom = std::as_const(lines).constData();
+  m_linesRoomEnd = room;
 }
 
 int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtensionList& entry,

@@ -95,6 +95,10 @@ class TSourceScanner final {
   int ListFiles(const std::vector<TFileInfo>& files, const TExtensionList& entry,
                 QList<TSelectionLine>& lines, std::int64_t& totalSize, ICopyForecast* forecast,
                 bool excluded);
+  // Room in lines for more lines. A long list is moved into one of twice its length (or
+  // of what it needs) whose lines lie in whole huge pages: without that, each small page
+  // a list of 10^5 lines fills costs a fault.
+  void MakeRoomForLines(QList<TSelectionLine>& lines, qsizetype more);
   // The listings read ahead for the selection scan, made at its first use.
   TListingAhead<TFolderEntries>& Ahead();
   // Keeps the listings of the next few subfolders from next on begun, before the walk
@@ -111,6 +115,10 @@ class TSourceScanner final {
   // The text of the file line being written, and where the texts of the lines are kept.
   QString m_lineText;
   TTextPool m_lineTexts;
+  // The list of lines that MakeRoomForLines made last (its first line) and the length it
+  // has room for: as long as the list is that one, it needs no room made up to there.
+  const TSelectionLine* m_linesRoom = nullptr;
+  qsizetype m_linesRoomEnd = 0;
   // Real paths of the folders on the current way down, to refuse links that lead
   // back into it.
   QStringList m_way;

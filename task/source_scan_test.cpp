@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <tuple>
 
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
@@ -216,6 +218,58 @@ TEST_F(SourceScanTest, AWideTreeListsEveryFolderOnceWithItsOwnFiles) {
   EXPECT_EQ(count, entry.ICount);
   EXPECT_EQ(size, entry.IBytes);
   EXPECT_EQ(count, 4 + folders.size());
+}
+
+TEST_F(SourceScanTest, ALongListKeepsEveryLineAfterTheOnesBeforeIt) {
+  // Folders whose files make the list grow past the length from which it is moved into
+  // larger storage, twice; a second scan appends to the same list, as the task preview
+  // does for its entries. Every folder line is followed by exactly its own files.
+  constexpr int kFolders = 4;
+  constexpr int kFilesEach = 6000;
+  QStringList expected;
+  for (int i = 0; i < kFilesEach; ++i) expected << QStringLiteral("%1.dat").arg(i);
+  expected.sort();
+  for (int f = 0; f < kFolders; ++f) {
+    ASSERT_TRUE(QDir().mkpath(m_root + QStringLiteral("/long%1").arg(f)));
+    for (const QString& name : expected) Write(QStringLiteral("long%1/").arg(f) + name, 0);
+  }
+  TExtensionList& entry = AddEntry();
+  TSourceScanner scanner(m_task, m_services);
+  QList<TSelectionLine> lines;
+  std::int64_t size = 0;
+  int count = 0;
+  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, nullptr, false, false, false,
+                        QString());
+  const qsizetype firstScan = lines.size();
+  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, nullptr, true, false, false,
+                        QString());
+  EXPECT_EQ(count, 2 * (4 + kFolders * kFilesEach));
+  EXPECT_EQ(lines.size(), 2 * firstScan);
+
+  // The folders of lines [from, to) named below shown, each with the names of its files.
+  const auto folders = [&lines](qsizetype from, qsizetype to, const QString& shown) {
+    QMap<QString, QStringList> found;
+    for (qsizetype at = from; at < to;) {
+      const TSelectionLine& head = lines[at++];
+      if (head.Text.startsWith(u'#')) continue;
+      EXPECT_TRUE(head.Text.startsWith(u'*' + shown)) << head.Text.toStdString();
+      QStringList& names = found[head.Text.mid(1 + shown.size())];
+      for (int i = 0; i < head.FileCount && at < to; ++i, ++at) {
+        EXPECT_TRUE(lines[at].Text.startsWith(u' ')) << lines[at].Text.toStdString();
+        names << lines[at].Text.section(u'|', 0, 0).mid(1);
+      }
+      names.sort();
+    }
+    return found;
+  };
+  for (const auto& [from, to, shown] : {std::tuple{qsizetype{0}, firstScan, QStringLiteral("./")},
+                                        std::tuple{firstScan, lines.size(), m_root + u'/'}}) {
+    const QMap<QString, QStringList> found = folders(from, to, shown);
+    EXPECT_EQ(found.size(), 2 + kFolders) << shown.toStdString();
+    EXPECT_EQ(found.value(QString()), (QStringList{"a.txt", "b.TXT", "noext"}));
+    for (int f = 0; f < kFolders; ++f)
+      EXPECT_EQ(found.value(QStringLiteral("long%1/").arg(f)), expected) << f;
+  }
 }
 
 TEST_F(SourceScanTest, EveryFileOfAFolderIsJudgedByItsOwnType) {

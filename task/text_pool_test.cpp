@@ -17,10 +17,12 @@ TEST(TextPool, TextsInSharedBlocksAreStringsOfTheirOwn) {
   QStringList made;
   {
     TTextPool pool;
-    // More lines than a block holds, a text longer than a block, and an empty one.
+    // More lines than the first block holds, a text longer than the first block, one
+    // longer than any block (some million characters), and an empty one.
     for (int i = 0; i < 3000; ++i)
       expected << QStringLiteral(" file%1.txt|18.12.2026 06:30:00|%2 B").arg(i).arg(i % 512);
-    expected << QString(40000, u'x') << QString() << QStringLiteral("after them");
+    expected << QString(40000, u'x') << QString(5'000'000, u'y') << QString()
+             << QStringLiteral("after them");
     for (const QString& text : expected) made << pool.Make(text);
   }
   ASSERT_EQ(made, expected);
