@@ -17,6 +17,24 @@ QString AsListed(const QString& fileName) {
 
 }  // namespace
 
+bool EndsInFormExtension(QStringView name, QStringView extension, QStringView tail) {
+  // The last four characters of the joined name decide; they may come from each part.
+  char16_t last[4] = {};
+  qsizetype count = 0;
+  for (const QStringView part : {tail, extension, name})
+    for (qsizetype i = part.size(); i > 0 && count < 4; --i)
+      last[3 - count++] = part[i - 1].unicode();
+  const std::u16string_view end(last + 4 - count, static_cast<std::size_t>(count));
+  return end.ends_with(u".gz") || end.ends_with(u".zip") || end.ends_with(u".gze") ||
+         end.ends_with(u".enc");
+}
+
+bool ListsFormName(const QHash<QString, TFileInfo>& files) {
+  for (auto it = files.keyBegin(); it != files.keyEnd(); ++it)
+    if (EndsInFormExtension(*it)) return true;
+  return false;
+}
+
 bool FindListedCopy(const QHash<QString, TFileInfo>& files, const QString& name, TFileInfo& info) {
   if (files.isEmpty()) return false;
   const auto it = files.constFind(AsListed(name));
@@ -39,6 +57,23 @@ bool TDirCall::FindDestFile(IFileSystem& disk, const QString& base, const QStrin
   if (DestListed && !DestTouched.Contains(base, ext))
     return FindListedCopy(DestFiles, base + ext, info);
   return ReadCopyInfo(disk, path, info);
+}
+
+void TDirCall::TakeListing(QHash<QString, TFileInfo> files, bool listed) {
+  DestFiles = std::move(files);
+  DestListed = listed;
+  // A name touched before cannot be told apart from a form's name any more.
+  FormNamesSeen = !DestTouched.Empty() || ListsFormName(DestFiles);
+}
+
+void TDirCall::Touch(QStringView base, QStringView ext, QStringView tail) {
+  DestTouched.Insert(base, ext, tail);
+  FormNamesSeen = FormNamesSeen || EndsInFormExtension(base, ext, tail);
+}
+
+bool TDirCall::FormMayExist(const QString& base, const QString& form) const {
+  if (DestListed && !FormNamesSeen && !form.isEmpty()) return false;
+  return MayExist(base, form);
 }
 
 bool TDirCall::MayExist(const QString& base, const QString& ext, QStringView tail) const {
