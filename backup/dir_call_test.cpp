@@ -20,14 +20,14 @@ TEST(DirCall, NameEndsInAFormExtensionHoweverItIsSplit) {
     TTouch name;
     bool form;
   } cases[] = {
-      {{u"a", u".gz", u""}, true},     {{u"a.gz", u"", u""}, true},
-      {{u"a.", u"gz", u""}, true},     {{u"a.g", u"z", u""}, true},
-      {{u"a", u".g", u"z"}, true},     {{u"a", u".gze", u""}, true},
-      {{u"a", u".zip", u""}, true},    {{u"a", u".enc", u""}, true},
-      {{u"", u"", u".zip"}, true},     {{u"a", u".gz", u".tmp"}, false},
+      {{u"a", u".gz", u""}, true},       {{u"a.gz", u"", u""}, true},
+      {{u"a.", u"gz", u""}, true},       {{u"a.g", u"z", u""}, true},
+      {{u"a", u".g", u"z"}, true},       {{u"a", u".gze", u""}, true},
+      {{u"a", u".zip", u""}, true},      {{u"a", u".enc", u""}, true},
+      {{u"", u"", u".zip"}, true},       {{u"a", u".gz", u".tmp"}, false},
       {{u"a", u".gz", u".~tmp"}, false}, {{u"a", u"", u""}, false},
-      {{u"a.GZ", u"", u""}, false},    {{u"gz", u"", u""}, false},
-      {{u"a.gzip", u"", u""}, false},  {{u"", u"", u""}, false},
+      {{u"a.GZ", u"", u""}, false},      {{u"gz", u"", u""}, false},
+      {{u"a.gzip", u"", u""}, false},    {{u"", u"", u""}, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(EndsInFormExtension(c.name.base, c.name.ext, c.name.tail), c.form)
@@ -65,8 +65,8 @@ TEST(DirCall, FormsOfAFileMayExistWhereTheListingOrTheRunHoldsAFormName) {
     SCOPED_TRACE(c.name);
     TExtensionList list(TBackupTask::DefaultNewPeriod(45000), TSubDirMode::sdmNormal);
     TRunCounters counters;
-    TDirCall call{QStringLiteral("/src"), QStringLiteral("/dst"), QString(), list, counters,
-                  false, {}};
+    TDirCall call{
+        QStringLiteral("/src"), QStringLiteral("/dst"), QString(), list, counters, false, {}};
     for (const TTouch& t : c.touchedBefore) call.Touch(t.base, t.ext, t.tail);
     QHash<QString, TFileInfo> files;
     for (const QString& name : c.listed) files.insert(name, TFileInfo{});
