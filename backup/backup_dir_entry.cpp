@@ -65,7 +65,13 @@ void TBackupRun::ShowElapsedTimeAt(std::uint32_t tick) {
   if (m_elapsedShown && tick == m_elapsedTick) return;
   m_elapsedShown = true;
   m_elapsedTick = tick;
-  Ui().SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
+  const qint64 elapsed = m_startMSecs ? m_context->NowMSecs() - *m_startMSecs : 0;
+  Ui().SetElapsedTime(static_cast<TDateTime>(elapsed) / 86400000.0);
+}
+
+void TBackupRun::SetStartTime(const QDateTime& start) {
+  StartTime = start;
+  m_startMSecs = start.isValid() ? std::optional(start.toMSecsSinceEpoch()) : std::nullopt;
 }
 
 void TBackupRun::WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,

@@ -72,7 +72,7 @@ QString TBackupRun::ReadName(const QString& sourceName) const {
 }
 
 void TBackupRun::ForgetLastRun() {
-  StartTime = QDateTime();
+  SetStartTime(QDateTime());
   Context().ResetCounters();
   StatusText.clear();
   Log().ForgetErrorLines();

@@ -174,7 +174,7 @@ class TBackupRun final : public IRunControl,
   // Test seams: the tick count and sleeps of the run (IRunTicks, which must outlive
   // the run), and the start and base folder of a run that a test drives part by part.
   void SetTicksForTests(IRunTicks& ticks) { Ticks = &ticks; }
-  void SetRunStartForTests(const QDateTime& start) { StartTime = start; }
+  void SetRunStartForTests(const QDateTime& start) { SetStartTime(start); }
   void SetRunBaseFolderForTests(const QString& folder) { BaseDir = folder; }
   // --- Run file operations and per-folder backup ---
   // Backs up one folder of a source-folder entry (call, walk_call.h) and, recursively,
@@ -273,6 +273,10 @@ class TBackupRun final : public IRunControl,
   TRunHostData Host;
   TBuStatus BuStatus = TBuStatus::bsOK;
   QDateTime StartTime;
+  // StartTime in milliseconds since the epoch, for the elapsed time shown while files
+  // are copied; empty without a start.
+  std::optional<qint64> m_startMSecs;
+  void SetStartTime(const QDateTime& start);
   QString StatusText;
   QString BaseDest;
   QString BaseDir;

@@ -1,6 +1,8 @@
 // The destination folder's listing of a folder's backup, asked before the disk.
 #include "backup/dir_call.h"
 
+#include <string_view>
+
 #include "foundation/long_path.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
@@ -15,7 +17,49 @@ QString AsListed(const QString& fileName) {
   return fileName;
 }
 
+// Whether text, the end of a name (its last four characters at least, or all of it),
+// ends in a form's extension. Asked for each name a copy touches: the last character
+// rules out most names at once.
+bool EndsInForm(QStringView text) {
+  const auto endsWith = [text](std::u16string_view e) {
+    return text.size() >= static_cast<qsizetype>(e.size()) &&
+           std::u16string_view(text.utf16() + text.size() - e.size(), e.size()) == e;
+  };
+  switch (text.isEmpty() ? u'\0' : text.back().unicode()) {
+    case u'z':
+      return endsWith(u".gz");
+    case u'p':
+      return endsWith(u".zip");
+    case u'e':
+      return endsWith(u".gze");
+    case u'c':
+      return endsWith(u".enc");
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+bool EndsInFormExtension(QStringView name, QStringView extension, QStringView tail) {
+  // Mostly one part holds the joined name's last four characters.
+  if (extension.isEmpty() && tail.isEmpty()) return EndsInForm(name);
+  const QStringView last = tail.isEmpty() ? extension : tail;
+  if (last.size() >= 4) return EndsInForm(last);
+  // Else they are gathered from the parts.
+  char16_t last4[4] = {};
+  qsizetype count = 0;
+  for (const QStringView part : {tail, extension, name})
+    for (qsizetype i = part.size(); i > 0 && count < 4; --i)
+      last4[3 - count++] = part[i - 1].unicode();
+  return EndsInForm(QStringView(last4 + 4 - count, count));
+}
+
+bool ListsFormName(const QHash<QString, TFileInfo>& files) {
+  for (auto it = files.keyBegin(); it != files.keyEnd(); ++it)
+    if (EndsInFormExtension(*it)) return true;
+  return false;
+}
 
 bool FindListedCopy(const QHash<QString, TFileInfo>& files, const QString& name, TFileInfo& info) {
   if (files.isEmpty()) return false;
@@ -39,6 +83,23 @@ bool TDirCall::FindDestFile(IFileSystem& disk, const QString& base, const QStrin
   if (DestListed && !DestTouched.Contains(base, ext))
     return FindListedCopy(DestFiles, base + ext, info);
   return ReadCopyInfo(disk, path, info);
+}
+
+void TDirCall::TakeListing(QHash<QString, TFileInfo> files, bool listed) {
+  DestFiles = std::move(files);
+  DestListed = listed;
+  // A name touched before cannot be told apart from a form's name any more.
+  FormNamesSeen = !DestTouched.Empty() || ListsFormName(DestFiles);
+}
+
+void TDirCall::Touch(QStringView base, QStringView ext, QStringView tail) {
+  DestTouched.Insert(base, ext, tail);
+  if (!FormNamesSeen) FormNamesSeen = EndsInFormExtension(base, ext, tail);
+}
+
+bool TDirCall::FormMayExist(const QString& base, const QString& form) const {
+  if (DestListed && !FormNamesSeen && !form.isEmpty()) return false;
+  return MayExist(base, form);
 }
 
 bool TDirCall::MayExist(const QString& base, const QString& ext, QStringView tail) const {

@@ -315,7 +315,11 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), m_srcDir));
   TSourceFiles files(m_srcDir);
   files.ReadAhead();
-  call.DestListed = destListing.Take(call.DestFiles);
+  {
+    QHash<QString, TFileInfo> listed;
+    const bool complete = destListing.Take(listed);
+    call.TakeListing(std::move(listed), complete);
+  }
   if (m_run.FtpDestination() && !m_run.ZipRun() &&
       !m_run.FtpDestination()->ListFolder(m_call.Counters))
     return false;
@@ -681,14 +685,14 @@ void TFolderWalk::ClearOtherForms(TDirCall& call, const TFileWork& f) {
   // changed under its name (in a first backup, no other form is there at all).
   for (const QString& form : kForms) {
     if (form == f.Ext) {
-      call.DestTouched.Insert(f.Name, form);
-    } else if (call.MayExist(f.Name, form)) {
-      call.DestTouched.Insert(f.Name, form);
+      call.Touch(f.Name, form);
+    } else if (call.FormMayExist(f.Name, form)) {
+      call.Touch(f.Name, form);
       ExtDeleteExistingFile(m_run.Disk(), f.DName + form, true);
     }
   }
-  call.DestTouched.Insert(f.Name, f.Ext, u".tmp");
-  call.DestTouched.Insert(f.Name, f.Ext, u".~tmp");
+  call.Touch(f.Name, f.Ext, u".tmp");
+  call.Touch(f.Name, f.Ext, u".~tmp");
   if (Task().BakFiles) call.DestListed = false;
 }
 
@@ -725,7 +729,7 @@ void TFolderWalk::UpdateCopyAttributes(TDirCall& call, const TFileWork& f) {
                           u' ' + TimeStampToStr(f.Dest.DateTime));
   // The copy's archive bit stays set: copies keep no archive-store record.
   m_run.SetAttrWithLog(f.EName, f.Info.Attr | kFileAttributeArchive, false, kGroup);
-  call.DestTouched.Insert(f.Name, f.Ext);
+  call.Touch(f.Name, f.Ext);
 }
 
 void TFolderWalk::ReportTooLarge(TDirCall& call, const TFileWork& f) {

@@ -4,6 +4,7 @@
 
 TRunContext::TRunContext(TProgramState& state, ITaskLogHost& logHost, IRunUi* ui, TClock clock)
     : m_state(state),
+      m_systemClock(!clock),
       m_clock(clock ? std::move(clock) : TClock([] { return QDateTime::currentDateTime(); })),
       m_log(std::make_unique<TTaskLog>(state, logHost)),
       m_ui(ui) {
@@ -18,3 +19,7 @@ TRunContext::TRunContext(TProgramState& state, ITaskLogHost& logHost, IRunUi* ui
 TRunContext::~TRunContext() = default;
 
 TDateTime TRunContext::NowDateTime() const { return QtToDateTime(m_clock()); }
+
+qint64 TRunContext::NowMSecs() const {
+  return m_systemClock ? QDateTime::currentMSecsSinceEpoch() : m_clock().toMSecsSinceEpoch();
+}

@@ -64,6 +64,9 @@ class TRunContext final {
   TProgramState& State() { return m_state; }
   // The run's clock: the current local time, or what a test sets.
   QDateTime Now() const { return m_clock(); }
+  // The same in milliseconds since the epoch. The system's clock is read without the
+  // local time, whose conversion looks at the time zone on every call.
+  qint64 NowMSecs() const;
   // The same as a date-time value.
   TDateTime NowDateTime() const;
   // The counters of the run in work; they stay readable after the run ends until the
@@ -73,6 +76,7 @@ class TRunContext final {
 
  private:
   TProgramState& m_state;
+  bool m_systemClock;  // no clock was given: m_clock reads the system's (set first)
   TClock m_clock;
   std::unique_ptr<TTaskLog> m_log;
   std::unique_ptr<IRunUi> m_ownUi;

@@ -184,7 +184,7 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
 
 void TBackupRun::ResetRunState() {
   TBackupTask& t = Task();
-  StartTime = Now();
+  SetStartTime(Now());
   t.ActPwd.clear();
   m_copies->BeginRun(t.TimeOutMax);
   BuStatus = TBuStatus::bsOK;

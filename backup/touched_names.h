@@ -34,6 +34,8 @@ class TTouchedNames final {
   // True when base + extension + tail was marked (or, rarely, collides with a marked
   // name).
   bool Contains(QStringView base, QStringView extension = {}, QStringView tail = {}) const;
+  // True while no name has been marked.
+  bool Empty() const { return m_count == 0; }
 
  private:
   std::uint32_t HashOf(QStringView base, QStringView extension, QStringView tail) const;

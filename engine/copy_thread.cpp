@@ -29,7 +29,6 @@
 #include "platform/file_attributes.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_mode.h"
-#include "platform/file_name_codec.h"
 #include "platform/win_error.h"
 
 namespace {
@@ -79,12 +78,6 @@ void FillFileData(const QString& path, const TFileAttributeData& attr, TFileData
 // The last component of a path, as QFileInfo::fileName gives it, without the look at
 // the path's form that a QFileInfo makes for each small file.
 QString NamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
-
-// The same as the file system is given it, encoded where it lies in path.
-QByteArray NameBytes(const QString& path) {
-  const qsizetype start = path.lastIndexOf(u'/') + 1;
-  return EncodeFileName(QString::fromRawData(path.constData() + start, path.size() - start));
-}
 
 }  // namespace
 
@@ -233,13 +226,38 @@ bool TCopyThread::SetSysError(std::uint32_t code) {
 }
 
 void TCopyThread::SetSource(std::unique_ptr<QIODevice> stream) {
+  THandleStream* const file = dynamic_cast<THandleStream*>(stream.get());
   std::lock_guard lock(m_streamMutex);
   m_source = std::move(stream);
+  m_sourceFile = file;
 }
 
 void TCopyThread::SetDest(std::unique_ptr<QIODevice> stream) {
+  THandleStream* const file = dynamic_cast<THandleStream*>(stream.get());
   std::lock_guard lock(m_streamMutex);
   m_dest = std::move(stream);
+  m_destFile = file;
+}
+
+void TCopyThread::SetSourceFile(std::unique_ptr<THandleStream> stream) {
+  THandleStream* const file = stream.get();
+  std::lock_guard lock(m_streamMutex);
+  m_source = std::move(stream);
+  m_sourceFile = file;
+}
+
+void TCopyThread::SetDestFile(std::unique_ptr<THandleStream> stream) {
+  THandleStream* const file = stream.get();
+  std::lock_guard lock(m_streamMutex);
+  m_dest = std::move(stream);
+  m_destFile = file;
+}
+
+THandleStream* TCopyThread::FileStream(QIODevice* stream) const {
+  if (!stream) return nullptr;
+  if (stream == m_source.get()) return m_sourceFile;
+  if (stream == m_dest.get()) return m_destFile;
+  return dynamic_cast<THandleStream*>(stream);
 }
 
 void TCopyThread::ReleaseStreams() {
@@ -248,6 +266,8 @@ void TCopyThread::ReleaseStreams() {
     std::lock_guard lock(m_streamMutex);
     source = std::move(m_source);
     dest = std::move(m_dest);
+    m_sourceFile = nullptr;
+    m_destFile = nullptr;
   }
   // Closing frees the descriptors; a failure while closing is of no further use here.
   source.reset();
@@ -256,8 +276,8 @@ void TCopyThread::ReleaseStreams() {
 
 void TCopyThread::AbortStreams() {
   std::lock_guard lock(m_streamMutex);
-  for (QIODevice* s : {m_source.get(), m_dest.get()})
-    if (auto* file = dynamic_cast<THandleStream*>(s)) file->Abort();
+  for (THandleStream* file : {m_sourceFile, m_destFile})
+    if (file) file->Abort();
 }
 
 void TCopyThread::DiscardTempFile() {
@@ -316,7 +336,7 @@ std::uint32_t TCopyThread::OpenFiles() {
     return kCopyOpenFailed;
   }
   const int sourceFd = source->Handle();
-  SetSource(std::move(source));
+  SetSourceFile(std::move(source));
   if (DestName.isEmpty()) return kCopyCreateFailed;
 
   // Without overwrite an existing destination is refused before anything is copied.
@@ -361,7 +381,7 @@ std::uint32_t TCopyThread::CreateDestFile() {
       m_tempName = dest->FileName();
     }
     m_newFile = dest.get();
-    SetDest(std::move(dest));
+    SetDestFile(std::move(dest));
   } catch (const EWriteFileStreamError& e) {
     m_sysError = e.ErrorCode();
     // A file system without room for one more file (no block or no inode left, or the
@@ -376,7 +396,6 @@ void TCopyThread::ReadSourceData(int sourceFd, const struct statx& status, int d
   // Mostly the header name already holds the name part: it is shared, not copied.
   const QStringView part = QStringView(SourceNameXL).mid(SourceNameXL.lastIndexOf(u'/') + 1);
   SourceFileData.FileName = part == m_name ? m_name : part.toString();
-  const QByteArray name = NameBytes(SourceNameXL);
   // The archive store is asked once, for the source's archive bit and the record of
   // the destination's name together, and only when one of them is of use.
   m_destRecordKnown = false;
@@ -393,8 +412,8 @@ void TCopyThread::ReadSourceData(int sourceFd, const struct statx& status, int d
   }
   const std::uint32_t attr =
       m_sourceArchive
-          ? AttributesFromRecord(status, name, sourceRecord ? &*sourceRecord : nullptr, false)
-          : AttributesWithoutArchive(status, name, false);
+          ? AttributesFromRecord(status, part, sourceRecord ? &*sourceRecord : nullptr, false)
+          : AttributesWithoutArchive(status, part, false);
   TFileAttributeData data;
   StatusToAttrData(status, attr, data);
   FillFileData(SourceNameXL, data, SourceFileData);
@@ -403,7 +422,7 @@ void TCopyThread::ReadSourceData(int sourceFd, const struct statx& status, int d
 std::uint32_t TCopyThread::WriteChecked(QIODevice* dest, const char* data, qint64 count) {
   if (!dest || count == 0) return 0;
   try {
-    if (auto* file = dynamic_cast<THandleStream*>(dest)) {
+    if (THandleStream* const file = FileStream(dest)) {
       file->Write(data, count);
       return 0;
     }
@@ -429,8 +448,8 @@ std::uint32_t TCopyThread::CopyData(QIODevice& source, QIODevice* dest, bool spe
         : m_worker(worker),
           m_source(source),
           m_dest(dest),
-          m_fileSource(dynamic_cast<THandleStream*>(&source)),
-          m_fileDest(dynamic_cast<THandleStream*>(dest)),
+          m_fileSource(worker.FileStream(&source)),
+          m_fileDest(worker.FileStream(dest)),
           m_speedLimit(speedLimit) {}
     bool ReadChunk(char* buffer, std::int64_t count, std::int64_t& got) override {
       got = m_source.read(buffer, count);
@@ -704,7 +723,7 @@ std::uint32_t TCopyThread::PlaceDest(int fd) {
 
 std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint32_t attributes,
                                        const TFileTimestamps& timeStamps, bool permissions) {
-  auto* file = dynamic_cast<THandleStream*>(Dest());
+  THandleStream* const file = FileStream(Dest());
   // The new file of OpenFiles, unless a step put another stream in its place.
   const int fd = file && file == m_newFile ? file->Handle() : -1;
   if (m_verify && file) {
@@ -771,8 +790,9 @@ bool TCopyThread::KnownDestAttributes(std::uint32_t& attributes, bool placedOwnF
   } else if (ReadFileStatus(DestNameXL, st) != 0 || !S_ISREG(st.stx_mode)) {
     return false;
   }
-  attributes = AttributesFromRecord(st, NameBytes(DestNameXL),
-                                    m_destRecord ? &*m_destRecord : nullptr, false);
+  attributes =
+      AttributesFromRecord(st, QStringView(DestNameXL).mid(DestNameXL.lastIndexOf(u'/') + 1),
+                           m_destRecord ? &*m_destRecord : nullptr, false);
   return true;
 }
 
@@ -790,7 +810,7 @@ std::uint32_t TCopyThread::OpenForVerify(const QString& fileName) {
     if (rc == 0) {
       // What reached the disk is read, not what the page cache still holds.
       stream->DropCache();
-      SetDest(std::move(stream));
+      SetDestFile(std::move(stream));
       return 0;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(wait));

@@ -322,11 +322,17 @@ class TCopyThread : public TWorkerThread {
   // many bytes; -1: no limit.
   qint64 m_inflateLimit = -1;
 
-  // Streams of the job; set and freed by the worker's thread.
+  // Streams of the job; set and freed by the worker's thread. The worker notes once,
+  // when a stream is set, whether it is a file stream, so that the copy loops and the
+  // finishing steps need no look at a stream's type for each file.
   void SetSource(std::unique_ptr<QIODevice> stream);
   void SetDest(std::unique_ptr<QIODevice> stream);
+  void SetSourceFile(std::unique_ptr<THandleStream> stream);
+  void SetDestFile(std::unique_ptr<THandleStream> stream);
   QIODevice* Source() const { return m_source.get(); }
   QIODevice* Dest() const { return m_dest.get(); }
+  // stream as a file stream; nullptr when it is another kind (or nullptr).
+  THandleStream* FileStream(QIODevice* stream) const;
 
   QString SourceName, DestName;
   QString SourceNameXL, DestNameXL;  // the same names as the file system is given them
@@ -416,6 +422,8 @@ class TCopyThread : public TWorkerThread {
   std::mutex m_streamMutex;  // stream pointers against AbortStreams()
   std::unique_ptr<QIODevice> m_source;
   std::unique_ptr<QIODevice> m_dest;
+  THandleStream* m_sourceFile = nullptr;  // m_source when it is a file stream
+  THandleStream* m_destFile = nullptr;    // m_dest when it is a file stream
   QString m_tempName;          // the destination's data while they are written, when named
   bool m_unnamedDest = false;  // the destination's new file has no name yet
   const THandleStream* m_newFile = nullptr;  // that file's stream, while OpenFiles' Dest()

@@ -341,7 +341,9 @@ void TWorkerThread::MarkDone() {
     if (!m_reports.isEmpty() && !m_released && !Unposted()) PostDeliveryLocked();
     m_done.store(true, std::memory_order_release);
   }
-  Q_EMIT Finished();
+  // A job run on the owner's thread ends before the owner could wait for it: nobody
+  // listens, and a tiny file would pay for the signal's delivery machinery.
+  if (!m_inPlace) Q_EMIT Finished();
 }
 
 void TWorkerThread::DoProgress(TFileAction action, bool speedLimit, qint64 count) {

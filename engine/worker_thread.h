@@ -106,7 +106,7 @@ class TWorkerThread : public QObject {
   }
 
  Q_SIGNALS:
-  // Emitted from the worker's thread when the job is done.
+  // Emitted from the worker's thread when the job is done; not for a job run here.
   void Finished();
 
  protected:

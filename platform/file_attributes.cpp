@@ -107,11 +107,14 @@ void SplitPath(const QByteArray& bytes, QByteArray& folder, QByteArray& name) {
 
 }  // namespace
 
-std::uint32_t AttributesWithoutArchive(const struct statx& st, const QByteArray& name,
-                                       bool linkToFolder) {
+namespace {
+
+// The attributes that follow from the status, and from the name: hidden says that it
+// starts with "." and is neither "." nor "..".
+std::uint32_t AttributesOfStatus(const struct statx& st, bool hidden, bool linkToFolder) {
   std::uint32_t attr = 0;
   if (!(st.stx_mode & S_IWUSR)) attr |= kFileAttributeReadOnly;
-  if (name.startsWith('.') && name != "." && name != "..") attr |= kFileAttributeHidden;
+  if (hidden) attr |= kFileAttributeHidden;
   if (S_ISDIR(st.stx_mode)) attr |= kFileAttributeDirectory;
   if (S_ISLNK(st.stx_mode)) {
     attr |= kFileAttributeReparsePoint;
@@ -119,6 +122,28 @@ std::uint32_t AttributesWithoutArchive(const struct statx& st, const QByteArray&
     attr &= ~kFileAttributeReadOnly;  // a link's own permissions mean nothing
   }
   return attr ? attr : kFileAttributeNormal;
+}
+
+std::uint32_t WithArchiveFromRecord(std::uint32_t attr, const struct statx& st,
+                                    const TArchiveStore::TRecord* record) {
+  if (S_ISREG(st.stx_mode) &&
+      TArchiveStore::IsSet(record, static_cast<std::int64_t>(st.stx_size), MtimeNs(st)))
+    attr = (attr & ~kFileAttributeNormal) | kFileAttributeArchive;
+  return attr;
+}
+
+}  // namespace
+
+std::uint32_t AttributesWithoutArchive(const struct statx& st, const QByteArray& name,
+                                       bool linkToFolder) {
+  return AttributesOfStatus(st, name.startsWith('.') && name != "." && name != "..", linkToFolder);
+}
+
+std::uint32_t AttributesWithoutArchive(const struct statx& st, QStringView name,
+                                       bool linkToFolder) {
+  // The encoding keeps "." as it is: the text starts with it where the bytes do.
+  return AttributesOfStatus(st, name.startsWith(u'.') && name != u"." && name != u"..",
+                            linkToFolder);
 }
 
 std::uint32_t AttributesFromStatus(const struct statx& st, const QByteArray& name,
@@ -133,11 +158,12 @@ std::uint32_t AttributesFromStatus(const struct statx& st, const QByteArray& nam
 
 std::uint32_t AttributesFromRecord(const struct statx& st, const QByteArray& name,
                                    const TArchiveStore::TRecord* record, bool linkToFolder) {
-  std::uint32_t attr = AttributesWithoutArchive(st, name, linkToFolder);
-  if (S_ISREG(st.stx_mode) &&
-      TArchiveStore::IsSet(record, static_cast<std::int64_t>(st.stx_size), MtimeNs(st)))
-    attr = (attr & ~kFileAttributeNormal) | kFileAttributeArchive;
-  return attr;
+  return WithArchiveFromRecord(AttributesWithoutArchive(st, name, linkToFolder), st, record);
+}
+
+std::uint32_t AttributesFromRecord(const struct statx& st, QStringView name,
+                                   const TArchiveStore::TRecord* record, bool linkToFolder) {
+  return WithArchiveFromRecord(AttributesWithoutArchive(st, name, linkToFolder), st, record);
 }
 
 std::uint32_t AttributesFromRecords(const struct statx& st, const QByteArray& name,
@@ -284,13 +310,12 @@ int ReadCopyAttributes(const QString& path, std::uint32_t& attributes) {
 std::uint32_t CopyAttributesOfMode(const QString& path, mode_t mode) {
   struct statx st {};
   st.stx_mode = static_cast<std::uint16_t>(S_IFREG | (mode & 07777));
-  // The name part alone is encoded (called for every copy): the encoding keeps "/" and
-  // ".", so it is the last component of the encoded path.
+  // The name part alone counts (called for every copy), and as text: the encoding keeps
+  // "/" and ".", so it is the last component of the encoded path.
   QStringView name(path);
   while (name.size() > 1 && name.endsWith(u'/')) name.chop(1);
   name = name.mid(name.lastIndexOf(u'/') + 1);
-  const std::uint32_t attributes = AttributesWithoutArchive(
-      st, EncodeFileName(QString::fromRawData(name.data(), name.size())), false);
+  const std::uint32_t attributes = AttributesWithoutArchive(st, name, false);
   return (attributes & ~kFileAttributeNormal) | kFileAttributeArchive;
 }
 

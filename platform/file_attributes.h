@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 #include "platform/archive_store.h"
@@ -55,10 +56,15 @@ std::uint32_t AttributesFromRecords(const struct statx& st, const QByteArray& na
 // The same with the archive bit from the object's own record (nullptr: none).
 std::uint32_t AttributesFromRecord(const struct statx& st, const QByteArray& name,
                                    const TArchiveStore::TRecord* record, bool linkToFolder);
+// The same with the name as text: only whether it marks a hidden object counts, which
+// its encoding does not change, so a caller with the text need not encode it.
+std::uint32_t AttributesFromRecord(const struct statx& st, QStringView name,
+                                   const TArchiveStore::TRecord* record, bool linkToFolder);
 // The same without the archive bit, which is never looked up: for objects whose
 // archive state means nothing, such as the copies at a backup's destination.
 std::uint32_t AttributesWithoutArchive(const struct statx& st, const QByteArray& name,
                                        bool linkToFolder);
+std::uint32_t AttributesWithoutArchive(const struct statx& st, QStringView name, bool linkToFolder);
 
 // Writes the read-only and archive bits of attributes to path (the others have no
 // counterpart that can be set). Without followLink a symbolic link is left as it is

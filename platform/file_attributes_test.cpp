@@ -190,6 +190,36 @@ TEST_F(FileAttributes, ACopysModeGivesWhatReadingItGives) {
     }
 }
 
+// A name given as text marks what its bytes mark: the copy workers pass the text and
+// leave the encoding out.
+TEST(FileAttributeNames, TextAndBytesOfANameGiveTheSameAttributes) {
+  const QString names[] = {
+      QStringLiteral("plain"),
+      QStringLiteral(".hidden"),
+      QStringLiteral("."),
+      QStringLiteral(".."),
+      QStringLiteral("..."),
+      QStringLiteral("a.b"),
+      QString(),
+      QStringLiteral(".\u00e9t\u00e9"),
+      DecodeFileName(".\xff"),
+      DecodeFileName("\xff.x"),
+  };
+  for (const mode_t mode : {S_IFREG | 0644, S_IFREG | 0444, S_IFDIR | 0755, S_IFLNK | 0777})
+    for (const QString& name : names) {
+      struct statx st {};
+      st.stx_mode = static_cast<std::uint16_t>(mode);
+      const QByteArray bytes = EncodeFileName(name);
+      EXPECT_EQ(AttributesWithoutArchive(st, QStringView(name), true),
+                AttributesWithoutArchive(st, bytes, true))
+          << bytes.toHex().constData() << " " << mode;
+      const TArchiveStore::TRecord record{static_cast<std::int64_t>(st.stx_size), 0};
+      EXPECT_EQ(AttributesFromRecord(st, QStringView(name), &record, false),
+                AttributesFromRecord(st, bytes, &record, false))
+          << bytes.toHex().constData() << " " << mode;
+    }
+}
+
 // The keys of open files come from what each thread remembers of the last folder while
 // that still holds: a folder link that is pointed elsewhere, or a file name that is a
 // link, gives the key of what is open now.
