@@ -135,6 +135,36 @@ TEST_F(BackupFormTest, FoldersAddedByTreeAndDropAreSavedInListOrderAndBackedUp) 
 
 // The time of the last run shows in the form of the window's language, whatever form
 // the task file holds it in.
+// A tree shown below a folder of its own (as a sample window shows it) lists that
+// folder's subfolders, and goes there, not to the machine's root, when it has no folder
+// to show: on opening and on "Update" alike.
+TEST_F(BackupFormTest, TheFolderTreeBelowAFolderStaysThere) {
+  Open(QString());
+  ASSERT_TRUE(dir.Write("home/Music/.keep", "") && dir.Write("home/Pictures/.keep", ""));
+  auto* panel = Part<TFolderTreePanel>();
+  panel->SetTopForTests(Path("home"));
+  QTreeView* tree = panel->Tree();
+  const auto topRows = [tree] {
+    QStringList rows;
+    // The folders are read on a worker.
+    if (!QTest::qWaitFor([tree] { return tree->model()->rowCount(tree->rootIndex()) == 2; }, 20000))
+      return rows;
+    for (int row = 0; row < tree->model()->rowCount(tree->rootIndex()); ++row)
+      rows << tree->model()->index(row, 0, tree->rootIndex()).data().toString();
+    rows.sort();
+    return rows;
+  };
+  EXPECT_EQ(topRows(), (QStringList{"Music", "Pictures"}));
+  EXPECT_EQ(panel->FolderText(), Path("home"));
+  panel->ShowPath(QString());
+  EXPECT_EQ(panel->FolderText(), Path("home"));
+  panel->ClearSelection();
+  tree->setCurrentIndex(QModelIndex());
+  panel->Refresh();
+  EXPECT_EQ(panel->FolderText(), Path("home"));
+  EXPECT_EQ(topRows(), (QStringList{"Music", "Pictures"}));
+}
+
 TEST_F(BackupFormTest, TheLastRunShowsInTheFormOfTheWindowsLanguage) {
   QByteArray text = TaskText(Path("dst"), {{Path("src/a"), true}});
   text.replace("[Global]\n", "[Global]\nLastBackup=2026-12-14 18:02:00\n");

@@ -28,14 +28,14 @@ QPushButton* Button(QWidget* parent, const QString& text, const char* name, cons
 
 }  // namespace
 
-TFolderTreePanel::TFolderTreePanel(QWidget* parent) : QWidget(parent) {
+TFolderTreePanel::TFolderTreePanel(QWidget* parent) : QWidget(parent), m_top(QDir::rootPath()) {
   setObjectName(QStringLiteral("tsDirs"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   m_model = new QFileSystemModel(this);
   m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   m_model->setReadOnly(true);
-  m_model->setRootPath(QStringLiteral("/"));
+  m_model->setRootPath(m_top);
   m_tree = new QTreeView(this);
   m_tree->setObjectName(QStringLiteral("ShellTreeView"));
   m_tree->setModel(m_model);
@@ -128,8 +128,7 @@ void TFolderTreePanel::SelectionChanged() {
 
 void TFolderTreePanel::ShowPath(const QString& path) {
   const QFileInfo info(path);
-  const QString target =
-      !path.isEmpty() && info.isDir() && info.isReadable() ? path : QDir::rootPath();
+  const QString target = !path.isEmpty() && info.isDir() && info.isReadable() ? path : m_top;
   m_pending = target;
   GoTo(target);
   m_folder->setText(target);
@@ -144,14 +143,21 @@ void TFolderTreePanel::GoTo(const QString& path) {
 
 void TFolderTreePanel::Refresh() {
   const QModelIndex current = m_tree->currentIndex();
-  const QString path = current.isValid() ? m_model->filePath(current) : QDir::rootPath();
+  const QString path = current.isValid() ? m_model->filePath(current) : m_top;
   // Setting the root again makes the model read the watched folders anew.
   m_model->setRootPath(QString());
-  m_model->setRootPath(QStringLiteral("/"));
+  m_model->setRootPath(m_top);
   ShowPath(path);
 }
 
 void TFolderTreePanel::ClearSelection() { m_tree->clearSelection(); }
+
+void TFolderTreePanel::SetTopForTests(const QString& folder) {
+  m_top = QDir::cleanPath(folder);
+  m_model->setRootPath(m_top);
+  m_tree->setRootIndex(m_model->index(m_top));
+  ShowPath(m_top);
+}
 
 bool TFolderTreePanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched != m_tree->viewport()) return QWidget::eventFilter(watched, event);

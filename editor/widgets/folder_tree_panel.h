@@ -28,6 +28,9 @@ class TFolderTreePanel final : public QWidget {
   // Reads the selected folder again ("Update").
   void Refresh();
   void ClearSelection();
+  // The tree shows only what lies below folder, not the whole machine, and goes to it: a
+  // sample window shows a small tree of its own there, not the machine's folders.
+  void SetTopForTests(const QString& folder);
 
   QTreeView* Tree() const { return m_tree; }
   QLineEdit* FolderEdit() const { return m_folder; }
@@ -55,4 +58,5 @@ class TFolderTreePanel final : public QWidget {
   QPushButton* m_addDir;
   QPushButton* m_addFiles;
   QString m_pending;  // the folder to show once the tree has read its way there
+  QString m_top;      // the folder whose subfolders the tree shows: the root of the machine
 };

@@ -99,15 +99,32 @@ class XDesktop {
     }
   }
 
-  // True when X reports window closed, asked about the window itself by its id: it no
-  // longer exists (xwininfo names it missing, or meets it destroyed on its way), or it
-  // is unmapped (a dialog that closes is hidden by its program before it is destroyed).
-  // A look that tells neither (a client that did not end) counts as open, so that a
-  // wait for a window to close goes on.
-  static bool Closed(const QString& display, const QString& window) {
-    const XRun run = RunOn(display, "xwininfo", {"-id", window});
+  // What one look of xwininfo at a window tells of it.
+  enum class XLook { kOpen, kClosed, kCutShort };
+  // The look of xwininfo whose standard output is out and standard error err: closed
+  // when the window no longer exists (xwininfo names it missing, or meets it destroyed
+  // on its way) or is unmapped (a dialog that closes is hidden by its program before it
+  // is destroyed); cut short when xwininfo gave up after its first answers, as it does
+  // for a window destroyed between them ("Can't get translated coordinates."), which
+  // says neither; open otherwise, also when it tells nothing (a client that did not end),
+  // so that a wait for a window to close goes on.
+  static XLook WindowLook(const QString& out, const QString& err) {
     static const QRegularExpression missing("No such window|Bad Window|Bad Drawable");
-    return run.err.contains(missing) || run.out.contains("Map State: IsUnMapped");
+    if (err.contains(missing) || out.contains("Map State: IsUnMapped")) return XLook::kClosed;
+    if (!out.contains("Map State:") && err.contains("xwininfo: error: Can't"))
+      return XLook::kCutShort;
+    return XLook::kOpen;
+  }
+  // True when X reports window closed, asked about the window itself by its id (see
+  // WindowLook). A look cut short is made again: the window that ended meanwhile is then
+  // missing, where the cut look would have counted it open.
+  static bool Closed(const QString& display, const QString& window) {
+    for (int looks = 0; looks < 10; ++looks) {
+      const XRun run = RunOn(display, "xwininfo", {"-id", window});
+      const XLook look = WindowLook(run.out, run.err);
+      if (look != XLook::kCutShort) return look == XLook::kClosed;
+    }
+    return false;
   }
 
   // The id of the window whose title matches pattern, waiting while program runs.

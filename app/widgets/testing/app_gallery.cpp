@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -20,6 +22,7 @@
 #include "app/widgets/tray_menu.h"
 #include "app/widgets/update_dialog.h"
 #include "foundation/date_format.h"
+#include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
@@ -94,7 +97,7 @@ void SampleSlots(TGlobalSettings& settings) {
 }
 
 // The user's scheduled tasks in memory: one that ran, one whose last run failed, each
-// on its task in the folder tasks.
+// on its task in the folder tasks and due again the next evening.
 class TSampleScheduler final : public QObject {
  public:
   explicit TSampleScheduler(const QString& tasks) {
@@ -104,6 +107,11 @@ class TSampleScheduler final : public QObject {
     } kTasks[] = {{"Backup-Documents", 0}, {"Backup-Pictures", static_cast<int>(0x80070005u)}};
     for (const auto& t : kTasks) {
       TWinTask task(std::make_shared<TDefinitionData>());
+      // As the schedule wizard made it for anna.
+      task.SetDescription(Tr("This task was created by Korvane"));
+      task.SetAuthor(QStringLiteral("anna"));
+      task.SetUserId(QStringLiteral("anna"));
+      task.SetDate(ToDateTime(QDate(2026, 2, 27), QTime(20, 14)));
       task.NewAction(TWinTaskActionType::taExec).SetPath(QStringLiteral("/usr/bin/korvane"));
       task.Actions(0).SetArguments(
           QStringLiteral("\"%1%2.buj\" -force").arg(tasks, QLatin1String(t.name).mid(7)));
@@ -116,6 +124,8 @@ class TSampleScheduler final : public QObject {
       TTaskRuntime& runtime = m_backend.folders[QStringLiteral("\\")][name].runtime;
       runtime.lastRun = ToDateTime(QDate(2026, 3, 15), QTime(19, 30));
       runtime.lastResult = t.result;
+      // As the service manager reports a daily timer that is active: its next start.
+      runtime.nextRun = ToDateTime(QDate(2026, 3, 16), QTime(19, 30));
     }
     m_scheduler.Init();
   }
@@ -132,6 +142,9 @@ std::unique_ptr<QWidget> MainWindowSample(TBuMainForm::TPage page, int sub) {
   if (page == TBuMainForm::kSchedules) SampleSlots(world->settings);
   auto form = std::make_unique<TBuMainForm>(world->context, world->routes);
   world->setParent(form.get());
+  // The status line names anna, whose home the sample shows, not the gallery's account.
+  for (QLabel* label : form->statusBar()->findChildren<QLabel*>())
+    if (label->text() == UserNameLine()) label->setText(Tr("User name: ") + QStringLiteral("anna"));
   // The backup page shows the icon of the current task's scheduled task.
   if (page == TBuMainForm::kScheduler || page == TBuMainForm::kBackup) {
     auto* scheduler = new TSampleScheduler(world->settings.DefTaskDir);

@@ -14,9 +14,11 @@
 #include "editor/widgets/backup_form.h"
 #include "editor/widgets/confirm_del_dir_dialog.h"
 #include "editor/widgets/confirm_delete_dialog.h"
+#include "editor/widgets/folder_tree_panel.h"
 #include "editor/widgets/options_panel.h"
 #include "editor/widgets/select_list_items_dialog.h"
 #include "editor/widgets/testing/editor_sample_parts.h"
+#include "editor/widgets/testing/sample_home_folders.h"
 #include "foundation/translate.h"
 #include "task/date_texts.h"
 #include "task/task_services.h"
@@ -83,6 +85,8 @@ class TSampleForm final : private TEditorSampleParts, public TBackupForm {
     Attach(SampleFlows, SampleHost, SampleSettings);
     SampleSession.ShowPageIndex = page;
     BeginSession(SampleSession);
+    // The tree shows the user's home, on the first source.
+    ShowSampleFolderTree(*findChild<TFolderTreePanel*>(), SampleTask.Dirs.front()->SPath);
     findChild<TOptionsPanel*>()->ShowTopic(topic);
     // The topics and their page lie below the run's option groups: the options page is
     // scrolled to the top of the topics once the window has its size, or every topic's

@@ -1,13 +1,7 @@
 #include "editor/widgets/testing/selection_gallery.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <QApplication>
-#include <QDateTime>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QTabWidget>
 #include <QTreeView>
 #include <memory>
@@ -18,12 +12,14 @@
 #include "editor/testing/recording_editor_host.h"
 #include "editor/widgets/backup_form.h"
 #include "editor/widgets/folder_list_model.h"
+#include "editor/widgets/folder_tree_panel.h"
 #include "editor/widgets/ph_dir_dialog.h"
 #include "editor/widgets/select_files_dialog.h"
 #include "editor/widgets/show_files_dialog.h"
 #include "editor/widgets/subdir_model.h"
 #include "editor/widgets/subdir_page.h"
 #include "editor/widgets/testing/editor_sample_parts.h"
+#include "editor/widgets/testing/sample_home_folders.h"
 #include "editor/widgets/types_page.h"
 #include "foundation/safe_format.h"
 #include "foundation/text_filter.h"
@@ -34,44 +30,6 @@
 #include "ui/widgets/select_from_list_dialog.h"
 
 namespace {
-
-// The user's "Documents" in the gallery's home, as a user keeps it: a few folders of
-// letters, invoices and projects, and in "Invoices" some files. The pictures show these
-// paths as a user would see them. Made once, kept until the end.
-QString SampleDocuments() {
-  static const QString root = [] {
-    const QString documents = QDir::homePath() + QStringLiteral("/Documents");
-    for (const char* sub : {"Invoices/Archive", "Invoices/Drafts", "Letters/2025", "Letters/2026",
-                            "Projects/Korvane", "Taxes 2025", "tmp", "Photos"})
-      QDir().mkpath(documents + u'/' + QLatin1String(sub));
-    // Times of their own, so that the lists show a user's dates, not the gallery's run.
-    const struct {
-      const char* name;
-      QDateTime changed;
-    } files[] = {{"Invoice 2026-03.pdf", QDateTime(QDate(2026, 3, 31), QTime(10, 12))},
-                 {"Invoice 2026-04.pdf", QDateTime(QDate(2026, 4, 30), QTime(9, 47))},
-                 {"notes.txt", QDateTime(QDate(2026, 5, 4), QTime(18, 3))},
-                 {"budget.ods", QDateTime(QDate(2026, 1, 12), QTime(20, 31))},
-                 {".settings", QDateTime(QDate(2025, 11, 2), QTime(8, 15))},
-                 {"photo-0815.jpg", QDateTime(QDate(2026, 2, 21), QTime(14, 55))}};
-    const auto setChanged = [](const QString& path, const QDateTime& changed) {
-      const timespec times[2] = {{changed.toSecsSinceEpoch(), 0}, {changed.toSecsSinceEpoch(), 0}};
-      utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
-    };
-    const QString invoices = documents + QStringLiteral("/Invoices/");
-    for (const auto& f : files) {
-      QFile file(invoices + QLatin1String(f.name));
-      if (!file.open(QIODevice::WriteOnly)) continue;
-      file.write(QByteArray(4096, 'x'));
-      file.close();
-      setChanged(file.fileName(), f.changed);
-    }
-    for (const char* sub : {"Archive", "Drafts"})
-      setChanged(invoices + QLatin1String(sub), QDateTime(QDate(2026, 1, 2), QTime(11, 0)));
-    return documents;
-  }();
-  return root;
-}
 
 // The window on the user's "Documents" (some subfolders, one tagged, one tagged by a
 // pattern), its types counted and two type lists kept.
@@ -132,6 +90,7 @@ class TSelectionSample final : private TEditorSampleParts, public TBackupForm {
     while ((model->Busy() || subDirs->ApplyingForTests()) && !deadline.hasExpired())
       QApplication::processEvents(QEventLoop::AllEvents, 50);
     subDirs->Tree()->expand(model->index(0, 0));
+    ShowSampleFolderTree(*findChild<TFolderTreePanel*>(), root);
   }
   ~TSelectionSample() override { EndSession(); }
 };

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <memory>
 
+#include "foundation/date_format.h"
 #include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
 #include "ui/widgets/error_action_dialog.h"
@@ -49,7 +50,8 @@ class TSelectSample final : public QObject {
       TWinTask task(std::make_shared<TDefinitionData>());
       task.SetAuthor(QStringLiteral("anna"));
       task.SetUserId(QStringLiteral("anna"));
-      task.SetDescription(QStringLiteral("This task was created by Korvane"));
+      task.SetDescription(Tr("This task was created by Korvane"));
+      task.SetDate(ToDateTime(QDate(2023, 3, 15), QTime(20, 52)));
       TWinTaskAction& action = task.NewAction(TWinTaskActionType::taExec);
       action.SetPath(program);
       action.SetArguments(
@@ -58,6 +60,12 @@ class TSelectSample final : public QObject {
       trigger.SetStartTime(45000.885);
       if (type == TWinTaskTriggerType::ttWeekly) trigger.SetDaysOfWeek(2 | 32);
       backend.Put(name, task.XmlText());
+      // A timed task is active: the service manager reports its next start after the
+      // sample's moment, a Friday just past 21:14 (the weekly one's on Monday, the daily
+      // one's on Saturday); one at logon has none.
+      if (type != TWinTaskTriggerType::ttLogon)
+        backend.folders[QStringLiteral("\\")][name].runtime.nextRun = ToDateTime(
+            QDate(2026, 3, type == TWinTaskTriggerType::ttWeekly ? 30 : 28), QTime(21, 14));
     };
     put(QStringLiteral("Backup-Documents"), QStringLiteral("/usr/bin/korvane"),
         TWinTaskTriggerType::ttWeekly);
