@@ -16,7 +16,7 @@ constexpr qsizetype kLongBlockChars = 4 * kHugePageChars;
 
 QString TTextPool::Make(QStringView text) {
   const qsizetype length = text.size();
-  if (m_end - m_used < length + 1) NewBlock(length + 1);
+  if (m_block.freeSpaceAtEnd() - m_used < length + 1) NewBlock(length + 1);
   char16_t* start = m_block.data() + m_used;
   std::copy_n(text.utf16(), length, start);
   start[length] = u'\0';
@@ -30,10 +30,8 @@ void TTextPool::NewBlock(qsizetype chars) {
   if (!m_block.d_ptr() || chars > kLongBlockChars) {
     m_block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(
         std::max(m_block.d_ptr() ? 0 : kFirstBlockChars, chars)));
-    m_end = m_block.constAllocatedCapacity();
   } else {
     m_block = HugePageArray<char16_t>(kLongBlockChars);
-    m_end = kLongBlockChars;
   }
   m_used = 0;
 }

@@ -22,7 +22,6 @@ class TTextPool final {
 
   QString::DataPointer m_block;
   // The characters of m_block up to m_used are given to texts (their '\0's included) or
-  // left untouched; those from m_used up to m_end are free.
+  // left untouched; the rest of the block's room is free. The block's own length stays 0.
   qsizetype m_used = 0;
-  qsizetype m_end = 0;
 };
