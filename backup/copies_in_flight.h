@@ -173,6 +173,9 @@ class TCopiesInFlight final {
   QDateTime Now() const;
 
   bool WatchdogActive() const;
+  // Keeps the worker of a copy that ended (its job done, never one given up) for the
+  // next copy MakeCopyWorker makes, if it is of the kind the run makes; frees it else.
+  void KeepSpareWorker(std::unique_ptr<TCopyThread> worker);
   // The steps of FinishFileCopy: the result code of the worker's code e (a low disk
   // is a full destination when less than a buffer is left), the removal of a failed
   // copy, the replacement of the old copy (false: the new one could not be put in
@@ -227,6 +230,8 @@ class TCopiesInFlight final {
   int m_workers = 1;
   std::unique_ptr<TEncryption> m_encryption;
   std::unique_ptr<TCopyThread> m_worker;
+  // The worker KeepSpareWorker kept; it holds no file, folder or encryption object.
+  std::unique_ptr<TWinCopyThread> m_spareWorker;
   TCopyRate m_rate;
   QDateTime m_pausedAt;  // when the last pause began
   int m_timeOutsLeft = 0;

@@ -9,9 +9,15 @@
 
 std::unique_ptr<TCopyThread> TCopiesInFlight::MakeCopyWorker(const TCopyProps& p,
                                                              TEncryption* encryption) {
-  auto worker = std::make_unique<TWinCopyThread>(
-      p.RName, p.TName, encryption, p.Options, CopyBufferSize(p.SInfo.Size, Task().TaskBufferSize),
-      static_cast<QThread::Priority>(m_run.CopyThreadPriority()), &m_run.Disk());
+  const std::uint32_t bufSize = CopyBufferSize(p.SInfo.Size, Task().TaskBufferSize);
+  const auto priority = static_cast<QThread::Priority>(m_run.CopyThreadPriority());
+  // The worker of the copy that ended last takes this one, as a new worker would: a
+  // small file costs less to copy than a worker to make and free.
+  std::unique_ptr<TWinCopyThread> worker = std::move(m_spareWorker);
+  if (!worker ||
+      !worker->Renew(p.RName, p.TName, encryption, p.Options, bufSize, priority, &m_run.Disk()))
+    worker = std::make_unique<TWinCopyThread>(p.RName, p.TName, encryption, p.Options, bufSize,
+                                              priority, &m_run.Disk());
   worker->SetTempDir(State().TempFolder);
   worker->SetVerifyDelay(
       static_cast<std::uint32_t>(State().ProgramSettings.OtherSettings.MaxWaitTime));

@@ -123,7 +123,7 @@ std::uint32_t TCopiesInFlight::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
     Ratio = m_worker->Ratio();
     result = m_worker->ErrorCode();
     ErrMsg = result != 0 ? m_worker->SysErrorMsg() : QString();
-    m_worker.reset();
+    KeepSpareWorker(std::move(m_worker));
   } else {
     // The worker hangs: it is cancelled and its files are let go; a thread that does
     // not end in time is left to end on its own.
@@ -136,6 +136,16 @@ std::uint32_t TCopiesInFlight::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
   Ui().ProcessMessages();
   if (watched) SwitchWatchdog(false);
   return result;
+}
+
+void TCopiesInFlight::KeepSpareWorker(std::unique_ptr<TCopyThread> worker) {
+  auto* const own = dynamic_cast<TWinCopyThread*>(worker.get());
+  if (!own) return;
+  // The pool hands the copy's encryption object to another copy now: the kept worker
+  // lets go of it at once.
+  own->DetachEncryption();
+  worker.release();
+  m_spareWorker.reset(own);
 }
 
 void TCopiesInFlight::ShowCopyProgress(TFileAction AAction, qint64 ACount, bool ASpeedLimit) {

@@ -23,6 +23,7 @@
 #include "foundation/disk_times.h"
 #include "foundation/file_copy.h"
 #include "foundation/file_info.h"
+#include "foundation/path_utils.h"
 #include "foundation/program_state.h"
 #include "foundation/settings_folder.h"
 #include "foundation/system_error.h"
@@ -111,12 +112,80 @@ TCopyThread::TCopyThread(const QString& sourceName, const QString& destName, std
 TCopyThread::~TCopyThread() {
   m_userBreak = true;
   StopThread();
-  if (m_crypting) {
-    m_crypting->SetOnProgress({});
-    m_crypting->SetEvent(nullptr);
-  }
+  DetachEncryption();
   ReleaseStreams();
   DiscardTempFile();
+}
+
+void TCopyThread::DetachEncryption() {
+  if (!m_crypting) return;
+  m_crypting->SetOnProgress({});
+  m_crypting->SetEvent(nullptr);
+  m_crypting = nullptr;
+}
+
+bool TCopyThread::Renew(const QString& sourceName, const QString& destName,
+                        std::uint32_t bufSize, QThread::Priority priority, IFileSystem* disk) {
+  if (&(disk ? *disk : RealFileSystem()) != &m_disk || !RenewJob(priority)) return false;
+  // Run() let go of both already; an owner may have kept them open meanwhile.
+  ReleaseStreams();
+  DiscardTempFile();
+  DetachEncryption();
+  SourceName = sourceName;
+  DestName = destName;
+  SourceNameXL = sourceName;
+  DestNameXL = destName;
+  m_name = NamePart(sourceName);
+  const auto size = static_cast<qsizetype>(std::max<std::uint32_t>(bufSize, 1));
+  if (size != m_bufSize) m_buffer = QByteArray();
+  m_bufSize = size;
+  m_inflateLimit = -1;
+  SourceFileData.Reset();
+  m_format = &CopyFormat(TFormatKind::kPlain);
+  m_errFlag = kFeCopy;
+  m_compress = false;
+  m_verify = false;
+  m_needCrc = false;
+  m_compLevel = TZCompressionLevel::zcDefault;
+  m_crc = 0;
+  UTotal = 0;
+  CTotal = 0;
+  m_sysError = 0;
+  m_sourceArchive = true;
+  m_error = 0;
+  m_sysErrMsg.clear();
+  m_ratio = -1;
+  m_checkTime = true;
+  m_copyAttr = true;
+  m_copyCrTm = false;
+  m_copyAcl = false;
+  m_copyStorage = false;
+  m_copyAltStreams = false;
+  m_copyTimeStamp = true;
+  m_overwrite = false;
+  m_resetArchive = false;
+  m_maxWait = 5;
+  m_writeMode = kWriteModeSequential;
+  m_tmpWanted.clear();
+  m_tmpDir.clear();
+  m_destKnownMissing = false;
+  m_replaceTarget.clear();
+  m_replaced = false;
+  m_createdMode = 0;
+  m_destCannotStall = false;
+  m_sourceFolder.reset();
+  m_destFolder.reset();
+  m_ownerTimes.reset();
+  m_ownerTimesResult.reset();
+  m_userBreak.store(false, std::memory_order_relaxed);
+  m_tempName.clear();
+  m_unnamedDest = false;
+  m_newFile = nullptr;
+  m_destRecordKnown = false;
+  m_destRecord.reset();
+  m_newFileMode = 0;
+  m_placedMode = 0;
+  return true;
 }
 
 const QString& TCopyThread::TempDir() const {
@@ -225,32 +294,63 @@ bool TCopyThread::SetSysError(std::uint32_t code) {
   return true;
 }
 
+void TCopyThread::ReplaceStream(std::unique_ptr<QIODevice>& slot, THandleStream*& fileSlot,
+                                std::unique_ptr<QIODevice> stream, THandleStream* file) {
+  std::unique_ptr<QIODevice> old;
+  {
+    std::lock_guard lock(m_streamMutex);
+    old = std::exchange(slot, std::move(stream));
+    fileSlot = file;
+  }
+  LetGoOf(std::move(old));
+}
+
 void TCopyThread::SetSource(std::unique_ptr<QIODevice> stream) {
   THandleStream* const file = dynamic_cast<THandleStream*>(stream.get());
-  std::lock_guard lock(m_streamMutex);
-  m_source = std::move(stream);
-  m_sourceFile = file;
+  ReplaceStream(m_source, m_sourceFile, std::move(stream), file);
 }
 
 void TCopyThread::SetDest(std::unique_ptr<QIODevice> stream) {
   THandleStream* const file = dynamic_cast<THandleStream*>(stream.get());
-  std::lock_guard lock(m_streamMutex);
-  m_dest = std::move(stream);
-  m_destFile = file;
+  ReplaceStream(m_dest, m_destFile, std::move(stream), file);
 }
 
 void TCopyThread::SetSourceFile(std::unique_ptr<THandleStream> stream) {
   THandleStream* const file = stream.get();
-  std::lock_guard lock(m_streamMutex);
-  m_source = std::move(stream);
-  m_sourceFile = file;
+  ReplaceStream(m_source, m_sourceFile, std::move(stream), file);
 }
 
 void TCopyThread::SetDestFile(std::unique_ptr<THandleStream> stream) {
   THandleStream* const file = stream.get();
-  std::lock_guard lock(m_streamMutex);
-  m_dest = std::move(stream);
-  m_destFile = file;
+  ReplaceStream(m_dest, m_destFile, std::move(stream), file);
+}
+
+void TCopyThread::LetGoOf(std::unique_ptr<QIODevice> stream) {
+  if (!stream) return;
+  if (stream.get() == m_ownSource) {
+    m_spareSource.reset(static_cast<THandleStream*>(stream.release()));
+    m_spareSource->CloseFile();
+  } else if (stream.get() == m_ownDest) {
+    m_spareDest.reset(static_cast<TWriteFileStream*>(stream.release()));
+    m_spareDest->CloseFile();
+  }
+  // Any other stream is freed here, closing its file.
+}
+
+std::unique_ptr<THandleStream> TCopyThread::TakeSourceStream() {
+  if (!m_spareSource) {
+    m_spareSource = std::make_unique<THandleStream>();
+    m_ownSource = m_spareSource.get();
+  }
+  return std::move(m_spareSource);
+}
+
+std::unique_ptr<TWriteFileStream> TCopyThread::TakeDestStream() {
+  if (!m_spareDest) {
+    m_spareDest = std::make_unique<TWriteFileStream>();
+    m_ownDest = m_spareDest.get();
+  }
+  return std::move(m_spareDest);
 }
 
 THandleStream* TCopyThread::FileStream(QIODevice* stream) const {
@@ -270,8 +370,8 @@ void TCopyThread::ReleaseStreams() {
     m_destFile = nullptr;
   }
   // Closing frees the descriptors; a failure while closing is of no further use here.
-  source.reset();
-  dest.reset();
+  LetGoOf(std::move(source));
+  LetGoOf(std::move(dest));
 }
 
 void TCopyThread::AbortStreams() {
@@ -301,31 +401,35 @@ void TCopyThread::Abandon(std::unique_ptr<TCopyThread> worker, int graceMs) {
 // ------------------------------------------------------------------ the steps
 
 std::uint32_t TCopyThread::OpenSource(std::unique_ptr<THandleStream>& source) {
+  source = TakeSourceStream();
   if (m_sourceFolder) {
     TFileDescriptor fd;
     if (m_disk.OpenInFolder(*m_sourceFolder, SourceNameXL, TOpenMode::kRead, fd) == 0) {
-      source =
-          std::make_unique<THandleStream>(SourceNameXL, std::move(fd), QIODevice::ReadOnly, m_disk);
+      source->Adopt(std::move(fd), SourceNameXL, QIODevice::ReadOnly, m_disk);
       return 0;
     }
   }
   // Also where the open in the folder failed: the open by name tells why.
-  source = std::make_unique<THandleStream>();
   return source->OpenRead(SourceNameXL, m_disk);
 }
 
 std::uint32_t TCopyThread::OpenFiles() {
   std::unique_ptr<THandleStream> source;
   if (OpenSource(source) != 0) {
+    const QString message = source->errorString();
+    LetGoOf(std::move(source));
     // A source that cannot be found is told apart from one that cannot be opened.
     if (!GetFileData(SourceNameXL, SourceFileData)) return kCopyNotFound;
     if (DestName.isEmpty()) return kCopyCreateFailed;
-    m_sysErrMsg = source->errorString();
+    m_sysErrMsg = message;
     return kCopyOpenFailed;
   }
+  const int sourceFd = source->Handle();
+  // The job's source from here on: a failed step lets go of it with the others.
+  SetSourceFile(std::move(source));
   // The facts of the source come from the open file: the same object that is read.
   struct statx sourceStatus {};
-  if (const int err = m_disk.Status(source->Handle(), sourceStatus)) {
+  if (const int err = m_disk.Status(sourceFd, sourceStatus)) {
     m_sysError = WinErrorFromErrno(err);
     return kCopyOpenFailed;
   }
@@ -335,8 +439,6 @@ std::uint32_t TCopyThread::OpenFiles() {
     m_sysError = kErrorAccessDenied;
     return kCopyOpenFailed;
   }
-  const int sourceFd = source->Handle();
-  SetSourceFile(std::move(source));
   if (DestName.isEmpty()) return kCopyCreateFailed;
 
   // Without overwrite an existing destination is refused before anything is copied.
@@ -365,29 +467,30 @@ std::uint32_t TCopyThread::CreateDestFile() {
   // The data go to a new file in the destination's folder that has no name until they
   // are complete; where the file system has no such files, to one with a name of its
   // own that is renamed over the destination.
-  try {
-    std::unique_ptr<TWriteFileStream> dest;
-    try {
-      dest = m_destFolder
-                 ? TWriteFileStream::CreateUnnamed(*m_destFolder, DestNameXL, m_writeMode, m_disk)
-                 : TWriteFileStream::CreateUnnamed(QFileInfo(DestNameXL).path(), DestNameXL,
-                                                   m_writeMode, m_disk);
-      m_unnamedDest = true;
-    } catch (const EWriteFileStreamError& e) {
-      if (e.ErrorCode() != kErrorNotSupported) throw;
-      dest = m_destFolder
-                 ? TWriteFileStream::CreateBesideIn(*m_destFolder, DestNameXL, m_writeMode, m_disk)
-                 : TWriteFileStream::CreateBeside(DestNameXL, m_writeMode, m_disk);
-      m_tempName = dest->FileName();
-    }
-    m_newFile = dest.get();
-    SetDestFile(std::move(dest));
-  } catch (const EWriteFileStreamError& e) {
-    m_sysError = e.ErrorCode();
+  TFileDescriptor fd;
+  std::uint32_t rc = m_destFolder ? m_disk.CreateUnnamedInFolder(*m_destFolder, fd)
+                                  : m_disk.CreateUnnamedInFolder(
+                                        TOpenFolder{QFileInfo(DestNameXL).path(), {}}, fd);
+  QString besideName;
+  if (rc == kErrorNotSupported) {
+    rc = m_destFolder
+             ? m_disk.CreateBesideInFolder(*m_destFolder, DestNameXL, fd, besideName)
+             : m_disk.CreateBesideInFolder(TOpenFolder{GetParentDir(DestNameXL), {}}, DestNameXL,
+                                           fd, besideName);
+  } else if (rc == 0) {
+    m_unnamedDest = true;
+  }
+  if (rc != 0) {
+    m_sysError = rc;
     // A file system without room for one more file (no block or no inode left, or the
     // user's quota used up) is full, as when a write finds no room.
     return m_sysError == kErrorDiskFull ? kCopyLowDiskSpace : kCopyCreateFailed;
   }
+  std::unique_ptr<TWriteFileStream> dest = TakeDestStream();
+  dest->AdoptCreated(std::move(fd), m_unnamedDest ? DestNameXL : besideName, m_writeMode, m_disk);
+  if (!m_unnamedDest) m_tempName = besideName;
+  m_newFile = dest.get();
+  SetDestFile(std::move(dest));
   return 0;
 }
 

@@ -7,8 +7,11 @@
 //
 // Life of a worker: created by the owner, configured (TempDir, VerifyDelay,
 // SetOnProgress, options), Start() (or StartOrRunHere()), WaitFor() until Done(),
-// results read, freed. An
-// owner whose worker makes no progress for too long hands it to Abandon().
+// results read, freed. An owner whose worker makes no progress for too long hands it
+// to Abandon(). An owner with many files may instead give a worker whose job is done
+// the next one (TWinCopyThread::Renew): it then is what a new worker would be, but
+// keeps its object, its transfer buffer and its file stream objects, which cost a
+// small file more than its copy.
 //
 // A destination is written as a new file in its folder that gets its final name only
 // when the data were written completely: a file without a name, which a failed copy
@@ -37,6 +40,7 @@
 
 struct TZipFileInfo;
 class THandleStream;
+class TWriteFileStream;
 struct statx;
 
 // The options of a backup's copy worker; bit n of the stored 16-bit word is value n.
@@ -156,6 +160,10 @@ class TCopyThread : public TWorkerThread {
   // Frees the source, then the destination stream; failures while closing are
   // ignored. For an owner whose worker no longer runs.
   void ReleaseStreams();
+  // Lets go of the encryption object (its reports and pause event no longer reach this
+  // worker), for an owner that hands the object to another worker while it keeps this
+  // one, whose job is done. Nothing without one.
+  void DetachEncryption();
   // For a worker that exceeded the copy time-out: cancels it, lets go of its files so
   // that a hanging read or write ends, and waits for it at most graceMs. A worker that
   // still runs then is left to end on its own and frees itself.
@@ -298,6 +306,15 @@ class TCopyThread : public TWorkerThread {
   // The job's kind of file (engine/copy_format.h); a plain copy unless a worker sets another.
   void SetFormat(TFormatKind kind);
 
+  // Readies a worker whose job is done for the job the constructor with these
+  // arguments would give a new one: every setting, result and state of the last job
+  // goes (the encryption object is let go of), and what outlasts a job stays (the
+  // transfer buffer where its size is the same, the file stream objects). False,
+  // changing nothing, when the job is not done, was let go (Abandon), or the disk is
+  // another one: the owner makes a new worker then. Owner thread.
+  bool Renew(const QString& sourceName, const QString& destName, std::uint32_t bufSize,
+             QThread::Priority priority, IFileSystem* disk);
+
   // Takes the job's encryption object (not owned; nullptr: none) and makes its loops
   // wait on this worker's pause event.
   void AttachEncryption(TEncryption* encryption);
@@ -364,6 +381,15 @@ class TCopyThread : public TWorkerThread {
   friend class TZipEntryCopyFormat;
 
   void Run() override;
+  // Replaces a stream slot's stream (under m_streamMutex) and lets go of the old one.
+  void ReplaceStream(std::unique_ptr<QIODevice>& slot, THandleStream*& fileSlot,
+                     std::unique_ptr<QIODevice> stream, THandleStream* file);
+  // Frees a stream of the job; the worker's own file streams only close their files
+  // and wait for the next one.
+  void LetGoOf(std::unique_ptr<QIODevice> stream);
+  // The worker's own file stream objects, made on first use; closed until they adopt.
+  std::unique_ptr<THandleStream> TakeSourceStream();
+  std::unique_ptr<TWriteFileStream> TakeDestStream();
   std::uint32_t WriteChecked(QIODevice* dest, const char* data, qint64 count);
   void AbortStreams();
   void DiscardTempFile();
@@ -411,6 +437,10 @@ class TCopyThread : public TWorkerThread {
   std::optional<std::uint32_t> m_ownerTimesResult;  // OwnerTimesResult()
   std::atomic<bool> m_userBreak{false};
 
+  // Every member of this class but m_disk, m_streamMutex and the own streams below
+  // belongs to one job: Renew() puts each back as the constructor leaves it (its test
+  // runs jobs through a renewed worker and new ones alike).
+  //
   // The transfer buffer, made on first use: a copy the kernel makes between two files
   // (most small files) reads nothing through it.
   QByteArray& Buffer() {
@@ -435,6 +465,14 @@ class TCopyThread : public TWorkerThread {
   // attributes need no look at the disk while nothing else has changed them.
   mode_t m_newFileMode = 0;
   mode_t m_placedMode = 0;  // PlacedFileMode()
+
+  // The worker's own file streams, kept from job to job so that a small file pays for
+  // its descriptors only: m_ownSource serves OpenSource, m_ownDest CreateDestFile. Each
+  // lies in its spare slot while no job uses it, and is never freed before the worker.
+  std::unique_ptr<THandleStream> m_spareSource;
+  std::unique_ptr<TWriteFileStream> m_spareDest;
+  const QIODevice* m_ownSource = nullptr;
+  const QIODevice* m_ownDest = nullptr;
 };
 
 // Writes a ".gz" file, or a ".gze" file with an encryption object (engine/
@@ -465,10 +503,19 @@ class TWinCopyThread final : public TGZipThread {
                  TCopyOptions options, std::uint32_t bufSize,
                  QThread::Priority priority = QThread::NormalPriority, IFileSystem* disk = nullptr);
 
+  // Readies this worker, whose job is done, for the job the constructor with these
+  // arguments would give a new worker (TCopyThread::Renew); false when it cannot take
+  // one. Owner thread.
+  bool Renew(const QString& sourceName, const QString& destName, TEncryption* encryption,
+             TCopyOptions options, std::uint32_t bufSize,
+             QThread::Priority priority = QThread::NormalPriority, IFileSystem* disk = nullptr);
+
  protected:
   std::uint32_t Execute() override;
 
  private:
+  // What the constructor sets beyond a TCopyThread's job.
+  void Configure(TEncryption* encryption, TCopyOptions options);
   bool m_zipCompress = false;
 };
 

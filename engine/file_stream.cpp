@@ -20,8 +20,15 @@ TWriteFileStream::TWriteFileStream(const QString& fileName, bool overwrite, std:
     : TWriteFileStream(CreatedFile(fileName, overwrite, disk), fileName, writeMode, disk) {}
 
 TWriteFileStream::TWriteFileStream(TFileDescriptor fd, const QString& fileName,
-                                   std::uint32_t writeMode, IFileSystem& disk)
-    : m_writeThrough((writeMode & kWriteModeWriteThrough) != 0) {
+                                   std::uint32_t writeMode, IFileSystem& disk) {
+  AdoptCreated(std::move(fd), fileName, writeMode, disk);
+}
+
+void TWriteFileStream::AdoptCreated(TFileDescriptor fd, const QString& fileName,
+                                    std::uint32_t writeMode, IFileSystem& disk) {
+  // The file left open goes as close() lets it go: written through first where asked.
+  if (Handle() >= 0) CloseFile();
+  m_writeThrough = (writeMode & kWriteModeWriteThrough) != 0;
   Adopt(std::move(fd), fileName, QIODevice::WriteOnly, disk);
   MarkUnsynced();  // created or cut: a change of its own
 }
@@ -78,6 +85,11 @@ TWriteFileStream::~TWriteFileStream() { TWriteFileStream::close(); }
 void TWriteFileStream::close() {
   if (m_writeThrough && Unsynced()) SyncData();
   THandleStream::close();
+}
+
+void TWriteFileStream::CloseFile() {
+  if (m_writeThrough && Unsynced()) SyncData();
+  THandleStream::CloseFile();
 }
 
 TZipStream::TZipStream(const QString& fileName, bool create, IFileSystem& disk)

@@ -57,13 +57,20 @@ class TWriteFileStream final : public THandleStream {
   static std::unique_ptr<TWriteFileStream> CreateNewIn(const TOpenFolder& folder,
                                                        const QString& fileName,
                                                        std::uint32_t writeMode, IFileSystem& disk);
+  // A stream with no file yet, for AdoptCreated().
+  TWriteFileStream() = default;
   ~TWriteFileStream() override;
+  // Takes over fd, a file just created (or cut) for fileName, for writing as writeMode
+  // says; a file the stream had open is closed first (THandleStream::Adopt).
+  void AdoptCreated(TFileDescriptor fd, const QString& fileName, std::uint32_t writeMode,
+                    IFileSystem& disk);
   void close() override;
+  void CloseFile() override;
 
  private:
   TWriteFileStream(TFileDescriptor fd, const QString& fileName, std::uint32_t writeMode,
                    IFileSystem& disk);
-  bool m_writeThrough;
+  bool m_writeThrough = false;
 };
 
 // A zip archive file, read and written in place; created (or truncated) when create.

@@ -65,6 +65,20 @@ TWinCopyThread::TWinCopyThread(const QString& sourceName, const QString& destNam
                                TEncryption* encryption, TCopyOptions options, std::uint32_t bufSize,
                                QThread::Priority priority, IFileSystem* disk)
     : TGZipThread(sourceName, destName, encryption, bufSize, priority, disk) {
+  Configure(encryption, options);
+}
+
+bool TWinCopyThread::Renew(const QString& sourceName, const QString& destName,
+                           TEncryption* encryption, TCopyOptions options, std::uint32_t bufSize,
+                           QThread::Priority priority, IFileSystem* disk) {
+  if (!TCopyThread::Renew(sourceName, destName, bufSize, priority, disk)) return false;
+  Configure(encryption, options);
+  return true;
+}
+
+void TWinCopyThread::Configure(TEncryption* encryption, TCopyOptions options) {
+  // As TGZipThread's constructor leaves a worker, then the options.
+  AttachEncryption(encryption);
   using O = TCopyOption;
   m_compress = options.contains(O::coCompress);
   m_zipCompress = options.contains(O::coZipCompress);

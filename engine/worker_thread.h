@@ -134,6 +134,11 @@ class TWorkerThread : public QObject {
   // Owner thread, from the most derived destructor: the job must not outlive the
   // members it uses.
   void StopThread();
+  // Owner thread: readies a worker whose job is done for another, as a new worker is
+  // (not done, not paused, no reports, no callback, throttled) at priority; waits for
+  // the job's thread to let go of it first. False, changing nothing, when the job is
+  // not done or the worker was let go (ReleaseAndWait).
+  bool RenewJob(QThread::Priority priority);
 
   TPauseEvent m_event;
 

@@ -76,7 +76,20 @@ void THandleStream::Adopt(TFileDescriptor fd, const QString& fileName, OpenMode 
   m_fileName = fileName;
   m_lastError = 0;
   m_unsynced = false;
-  QIODevice::open(mode | QIODevice::Unbuffered);
+  const OpenMode deviceMode = mode | QIODevice::Unbuffered;
+  if (openMode() != deviceMode) {
+    QIODevice::open(deviceMode);
+    return;
+  }
+  // Open in this mode already (CloseFile() kept it so): the device only needs its
+  // position and its message back where a fresh opening puts them.
+  QIODevice::seek(0);
+  setErrorString(QString());
+}
+
+void THandleStream::CloseFile() {
+  std::lock_guard lock(m_fdMutex);
+  m_fd.Reset();
 }
 
 std::uint32_t THandleStream::Open(const QString& fileName, std::uint16_t mode, IFileSystem& disk) {

@@ -78,6 +78,15 @@ class THandleStream : public QIODevice {
   // message (as fmCreate raises it) in errorString().
   std::uint32_t CreateIn(const TOpenFolder& folder, const QString& fileName,
                          IFileSystem& disk = RealFileSystem());
+  // Takes over an open descriptor under fileName with the given mode; a file the stream
+  // had open is closed first. A stream whose last file was let go by CloseFile() in
+  // the same mode is not opened as a device once more: an owner that keeps one stream
+  // object for file after file pays for the descriptor only.
+  void Adopt(TFileDescriptor fd, const QString& fileName, OpenMode mode, IFileSystem& disk);
+  // Lets go of the file as close() does, but leaves the device open for the next
+  // Adopt() in the same mode; reads and writes fail until then. For an owner that
+  // keeps the stream object for its next file.
+  virtual void CloseFile();
   const QString& FileName() const { return m_fileName; }
   // The descriptor of the open file, -1 when none is open. It stays the stream's.
   int Handle() const { return m_fd.Get(); }
@@ -121,8 +130,6 @@ class THandleStream : public QIODevice {
 
  protected:
   void MarkUnsynced() { m_unsynced = true; }
-  // Takes over an open descriptor under fileName with the given mode.
-  void Adopt(TFileDescriptor fd, const QString& fileName, OpenMode mode, IFileSystem& disk);
   qint64 readData(char* data, qint64 maxSize) override;
   qint64 writeData(const char* data, qint64 maxSize) override;
 
