@@ -139,11 +139,11 @@ std::uint32_t TCopiesInFlight::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
 }
 
 void TCopiesInFlight::KeepSpareWorker(std::unique_ptr<TCopyThread> worker) {
+  // The pool hands the copy's encryption object to another copy now, and the copy's
+  // progress callback reports to what the pool frees now: the kept worker lets go of
+  // both at once.
   auto* const own = dynamic_cast<TWinCopyThread*>(worker.get());
-  if (!own) return;
-  // The pool hands the copy's encryption object to another copy now: the kept worker
-  // lets go of it at once.
-  own->DetachEncryption();
+  if (!own || !own->KeepForReuse()) return;
   worker.release();
   m_spareWorker.reset(own);
 }

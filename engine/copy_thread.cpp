@@ -124,12 +124,16 @@ void TCopyThread::DetachEncryption() {
   m_crypting = nullptr;
 }
 
-bool TCopyThread::Renew(const QString& sourceName, const QString& destName,
-                        std::uint32_t bufSize, QThread::Priority priority, IFileSystem* disk) {
+bool TCopyThread::KeepForReuse() {
+  if (!EndJobForReuse()) return false;
+  DetachEncryption();
+  return true;
+}
+
+bool TCopyThread::Renew(const QString& sourceName, const QString& destName, std::uint32_t bufSize,
+                        QThread::Priority priority, IFileSystem* disk) {
   if (&(disk ? *disk : RealFileSystem()) != &m_disk || !RenewJob(priority)) return false;
-  // Run() let go of both already; an owner may have kept them open meanwhile.
-  ReleaseStreams();
-  DiscardTempFile();
+  // Run() let go of the job's streams and files before it was done.
   DetachEncryption();
   SourceName = sourceName;
   DestName = destName;
@@ -473,10 +477,9 @@ std::uint32_t TCopyThread::CreateDestFile() {
                                         TOpenFolder{QFileInfo(DestNameXL).path(), {}}, fd);
   QString besideName;
   if (rc == kErrorNotSupported) {
-    rc = m_destFolder
-             ? m_disk.CreateBesideInFolder(*m_destFolder, DestNameXL, fd, besideName)
-             : m_disk.CreateBesideInFolder(TOpenFolder{GetParentDir(DestNameXL), {}}, DestNameXL,
-                                           fd, besideName);
+    rc = m_destFolder ? m_disk.CreateBesideInFolder(*m_destFolder, DestNameXL, fd, besideName)
+                      : m_disk.CreateBesideInFolder(TOpenFolder{GetParentDir(DestNameXL), {}},
+                                                    DestNameXL, fd, besideName);
   } else if (rc == 0) {
     m_unnamedDest = true;
   }

@@ -160,10 +160,12 @@ class TCopyThread : public TWorkerThread {
   // Frees the source, then the destination stream; failures while closing are
   // ignored. For an owner whose worker no longer runs.
   void ReleaseStreams();
-  // Lets go of the encryption object (its reports and pause event no longer reach this
-  // worker), for an owner that hands the object to another worker while it keeps this
-  // one, whose job is done. Nothing without one.
-  void DetachEncryption();
+  // For an owner that keeps this worker, whose job is done, for a later Renew instead
+  // of freeing it: lets go now of what freeing it would let go of (the progress
+  // callback with the reports not yet delivered; the encryption object, which the
+  // owner may hand to another worker). False when it cannot be kept: its job is not
+  // done, or it was let go (Abandon).
+  bool KeepForReuse();
   // For a worker that exceeded the copy time-out: cancels it, lets go of its files so
   // that a hanging read or write ends, and waits for it at most graceMs. A worker that
   // still runs then is left to end on its own and frees itself.
@@ -339,9 +341,10 @@ class TCopyThread : public TWorkerThread {
   // many bytes; -1: no limit.
   qint64 m_inflateLimit = -1;
 
-  // Streams of the job; set and freed by the worker's thread. The worker notes once,
-  // when a stream is set, whether it is a file stream, so that the copy loops and the
-  // finishing steps need no look at a stream's type for each file.
+  // Streams of the job; set and freed by the worker's thread (a stream replaced is
+  // freed, or, when it is one of the worker's own file streams, only closed). The
+  // worker notes once, when a stream is set, whether it is a file stream, so that the
+  // copy loops and the finishing steps need no look at a stream's type for each file.
   void SetSource(std::unique_ptr<QIODevice> stream);
   void SetDest(std::unique_ptr<QIODevice> stream);
   void SetSourceFile(std::unique_ptr<THandleStream> stream);
@@ -381,6 +384,9 @@ class TCopyThread : public TWorkerThread {
   friend class TZipEntryCopyFormat;
 
   void Run() override;
+  // Lets go of the encryption object: its reports and pause event no longer reach
+  // this worker. Nothing without one.
+  void DetachEncryption();
   // Replaces a stream slot's stream (under m_streamMutex) and lets go of the old one.
   void ReplaceStream(std::unique_ptr<QIODevice>& slot, THandleStream*& fileSlot,
                      std::unique_ptr<QIODevice> stream, THandleStream* file);

@@ -356,6 +356,202 @@ TEST_F(CopyThread, ACopyMadeHereEqualsOneMadeOnTheWorkersThread) {
   }
 }
 
+// A worker given job after job (Renew) does each as a new worker does it: nothing of
+// one job (its code, message, sizes, CRC, ratio, times, replace target, cancel) reaches
+// the next. Each job follows one that set what it leaves unset.
+struct TReuseJob {
+  const char* name;
+  const char* source;  // "folder" is a folder, "gone" is missing
+  const char* dest;
+  std::initializer_list<TCopyOption> options;
+  bool replaceOld;  // written beside the old copy "old", renamed over it
+  bool ownerTimes;
+  bool cancelled;
+};
+
+const TReuseJob kReuseJobs[] = {
+    {"tiny, verified, over an old copy",
+     "tiny",
+     "tiny.new",
+     {TCopyOption::coVerify},
+     true,
+     true,
+     false},
+    {"a folder, which fails to open", "folder", "folder", {}, false, false, false},
+    {"large, deflated on the worker's thread",
+     "large",
+     "large.gz",
+     {TCopyOption::coCompress},
+     false,
+     false,
+     false},
+    {"empty", "empty", "empty copy", {}, false, false, false},
+    {"vanished after the listing", "gone", "gone", {}, false, false, false},
+    {"cancelled", "tiny", "cancelled", {}, false, false, true},
+    {"tiny under another name", "tiny", "other name", {}, false, false, false},
+    {"large, plain, verified", "large", "large copy", {TCopyOption::coVerify}, false, true, false},
+};
+
+// What a job leaves: the worker's results and reports, and the copy on disk.
+struct TReuseOutcome {
+  std::uint32_t code = 0;
+  std::uint32_t type = 0;
+  QString message;
+  int ratio = 0;
+  bool replaced = false;
+  mode_t placedMode = 0;
+  std::optional<std::uint32_t> ownerTimes;
+  QList<qint64> counts;
+  QByteArray copy;
+  TFileTime copyTime = 0;
+  QStringList files;
+};
+
+class CopyThreadReuse : public CopyThread {
+ protected:
+  static constexpr TFileTime kOld = 130'000'000'000'000'000;
+  // The sources as every pass finds them, and the old copy.
+  void SetUp() override {
+    m_tiny = Data(100);
+    m_large = Data(3 * kBuf + 5);
+  }
+  void PrepareFolder() {
+    for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden))
+      ASSERT_TRUE(QFile::remove(Path(name.toUtf8().constData())));
+    ASSERT_TRUE(QDir().mkpath(Path("folder")));
+    WriteFile(Path("tiny"), m_tiny);
+    WriteFile(Path("large"), m_large);
+    WriteFile(Path("empty"), QByteArray());
+    WriteFile(Path("old"), "the old copy");
+    for (const char* name : {"tiny", "large", "empty"})
+      ASSERT_EQ(SetFileWriteTime(RealFileSystem(), Path(name), kOld, false), 0u);
+  }
+  void Configure(TWinCopyThread& w, const TReuseJob& job, TReuseOutcome& out) {
+    w.SetOnProgress([&out](TFileAction, qint64 count, bool) { out.counts.append(count); });
+    if (job.replaceOld) w.SetReplaceTarget(Path("old"));
+    if (job.ownerTimes) {
+      TFileTimestamps times;
+      times.Valid = true;
+      times.LastWriteTime = times.LastAccessTime = times.CreationTime = kOld + 10'000'000;
+      w.SetOwnerTimes(times, true, false);
+    }
+    if (job.cancelled) w.CancelThread();
+  }
+  TReuseOutcome Run(TWinCopyThread& w, const TReuseJob& job, TReuseOutcome out) {
+    const qint64 size =
+        QFileInfo(Path(job.source)).isFile() ? QFileInfo(Path(job.source)).size() : 0;
+    if (!w.StartOrRunHere(size)) {
+      EXPECT_TRUE(w.WaitFor(kForever));
+    }
+    out.code = w.ErrorCode();
+    out.type = w.ErrorType();
+    out.message = w.SysErrorMsg();
+    out.ratio = w.Ratio();
+    out.replaced = w.Replaced();
+    out.placedMode = w.PlacedFileMode();
+    out.ownerTimes = w.OwnerTimesResult();
+    const QString copy = Path(job.replaceOld ? "old" : job.dest);
+    out.copy = ReadFile(copy);
+    GetFileWriteTime(copy, out.copyTime);
+    out.files = Files();
+    return out;
+  }
+  QByteArray m_tiny, m_large;
+};
+
+TEST_F(CopyThreadReuse, ARenewedWorkerDoesEachJobAsANewOneDoesIt) {
+  std::vector<TReuseOutcome> fresh;
+  PrepareFolder();
+  for (const TReuseJob& job : kReuseJobs) {
+    TWinCopyThread w(Path(job.source), Path(job.dest), nullptr, Options(job.options), kBuf);
+    TReuseOutcome out;
+    Configure(w, job, out);
+    fresh.push_back(Run(w, job, std::move(out)));
+  }
+  // The copies are the sources' bytes.
+  EXPECT_EQ(QProcess::execute("cmp", {Path("tiny"), Path("old")}), 0);
+  EXPECT_EQ(QProcess::execute("cmp", {Path("tiny"), Path("other name")}), 0);
+  EXPECT_EQ(QProcess::execute("cmp", {Path("empty"), Path("empty copy")}), 0);
+  EXPECT_EQ(QProcess::execute("cmp", {Path("large"), Path("large copy")}), 0);
+
+  PrepareFolder();
+  std::unique_ptr<TWinCopyThread> w;
+  for (std::size_t i = 0; i < std::size(kReuseJobs); ++i) {
+    const TReuseJob& job = kReuseJobs[i];
+    SCOPED_TRACE(job.name);
+    if (!w)
+      w = std::make_unique<TWinCopyThread>(Path(job.source), Path(job.dest), nullptr,
+                                           Options(job.options), kBuf);
+    else
+      ASSERT_TRUE(w->Renew(Path(job.source), Path(job.dest), nullptr, Options(job.options), kBuf));
+    TReuseOutcome out;
+    Configure(*w, job, out);
+    const TReuseOutcome renewed = Run(*w, job, std::move(out));
+    EXPECT_EQ(renewed.code, fresh[i].code);
+    EXPECT_EQ(renewed.type, fresh[i].type);
+    EXPECT_EQ(renewed.message, fresh[i].message);
+    EXPECT_EQ(renewed.ratio, fresh[i].ratio);
+    EXPECT_EQ(renewed.replaced, fresh[i].replaced);
+    EXPECT_EQ(renewed.placedMode, fresh[i].placedMode);
+    EXPECT_EQ(renewed.ownerTimes, fresh[i].ownerTimes);
+    EXPECT_EQ(renewed.counts, fresh[i].counts);
+    EXPECT_TRUE(renewed.copy == fresh[i].copy);
+    EXPECT_EQ(renewed.copyTime, fresh[i].copyTime);
+    EXPECT_EQ(renewed.files, fresh[i].files);
+  }
+  // What a new worker gives for them, so that the comparison above compares something.
+  EXPECT_EQ(fresh[0].code, 0u);
+  EXPECT_TRUE(fresh[0].replaced);
+  EXPECT_EQ(fresh[1].code, 0x1000u | kCopyOpenFailed);
+  EXPECT_FALSE(fresh[1].message.isEmpty());
+  EXPECT_EQ(fresh[2].code, 0u);
+  EXPECT_GT(fresh[2].ratio, 0);
+  EXPECT_EQ(fresh[3].ratio, -1);
+  EXPECT_EQ(fresh[4].code, 0x1000u | kCopyNotFound);
+  EXPECT_EQ(fresh[5].code, 0x1000u | kCopyTerminated);
+  EXPECT_EQ(fresh[6].code, 0u);
+  EXPECT_EQ(fresh[6].copyTime, kOld);
+  EXPECT_TRUE(fresh[6].message.isEmpty());
+}
+
+// Only a worker whose job is done, on the disk it was made for, takes another.
+TEST_F(CopyThreadReuse, AWorkerStillAtWorkOrOnAnotherDiskIsNotRenewed) {
+  PrepareFolder();
+  TWinCopyThread w(Path("large"), Path("copy"), nullptr, Options({}), kBuf);
+  w.SetPaused(true);
+  w.Start();
+  EXPECT_FALSE(w.Renew(Path("tiny"), Path("tiny copy"), nullptr, Options({}), kBuf));
+  w.SetPaused(false);
+  ASSERT_TRUE(w.WaitFor(kForever));
+  EXPECT_EQ(w.ErrorCode(), 0u);
+  EXPECT_TRUE(ReadFile(Path("copy")) == m_large);
+
+  TFaultFileSystem other;
+  EXPECT_FALSE(w.Renew(Path("tiny"), Path("tiny copy"), nullptr, Options({}), kBuf,
+                       QThread::NormalPriority, &other));
+  ASSERT_TRUE(w.Renew(Path("tiny"), Path("tiny copy"), nullptr, Options({}), kBuf));
+  ASSERT_TRUE(w.StartOrRunHere(m_tiny.size()));
+  EXPECT_EQ(w.ErrorCode(), 0u);
+  EXPECT_TRUE(ReadFile(Path("tiny copy")) == m_tiny);
+}
+
+// A worker kept for reuse after a job that ended on its thread hands nothing of that
+// job on: the owner may have freed what its callback reports to.
+TEST_F(CopyThreadReuse, AWorkerKeptForReuseHandsNoReportOfItsLastJobOn) {
+  PrepareFolder();
+  TWinCopyThread w(Path("large"), Path("copy"), nullptr, Options({}), kBuf);
+  int reports = 0;
+  w.SetOnProgress([&reports](TFileAction, qint64, bool) { ++reports; });
+  // Its reports wait for the owner's event loop, which does not run before the end.
+  w.SetThrottled(false);
+  w.Start();
+  while (!w.Done()) std::this_thread::yield();
+  ASSERT_TRUE(w.KeepForReuse());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reports, 0);
+  EXPECT_TRUE(ReadFile(Path("copy")) == m_large);
+}
+
 // A copy that fails at any step, in every single-file form, leaves nothing under the
 // final name but the previous copy, unchanged, and nothing beside it.
 struct TForm {

@@ -200,27 +200,34 @@ void TWorkerThread::StopThread() {
   ReleaseAndWait(-1);
 }
 
-bool TWorkerThread::RenewJob(QThread::Priority priority) {
+bool TWorkerThread::EndJobForReuse() {
   if (!Done() || m_released.load(std::memory_order_acquire)) return false;
   if (m_started) {
     // Done, and only the last few steps of its thread are left.
     WaitForRunEnd(std::nullopt);
-    // A delivery the last job posted would run the next one's reports before their time.
+    // A delivery the job posted would hand its reports to an owner that is done with
+    // the job (and may have freed what its callback reports to), or the next job's
+    // reports before their time.
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    m_started = false;
+    m_thread = {};
   }
+  m_onProgress = {};
+  m_reports.clear();
+  m_deliveryPosted = false;
+  return true;
+}
+
+bool TWorkerThread::RenewJob(QThread::Priority priority) {
+  if (!EndJobForReuse()) return false;
   m_priority = priority;
-  m_started = false;
-  m_thread = {};
   m_done.store(false, std::memory_order_release);
   if (m_paused) {
     m_paused = false;
     m_event.Set();
   }
-  m_onProgress = {};
-  m_reports.clear();
   m_reportsMade.store(0, std::memory_order_relaxed);
   m_reportsRun.store(0, std::memory_order_relaxed);
-  m_deliveryPosted = false;
   m_throttled = true;
   m_inPlace = false;
   m_short = false;

@@ -134,10 +134,15 @@ class TWorkerThread : public QObject {
   // Owner thread, from the most derived destructor: the job must not outlive the
   // members it uses.
   void StopThread();
+  // Owner thread, for a worker whose job is done and that is kept for another instead
+  // of being freed: waits for the job's thread to let go of it, and drops the callback
+  // with what it would still have been handed (reports not delivered, a delivery
+  // posted), as freeing the worker would. False, changing nothing, when the job is not
+  // done or the worker was let go (ReleaseAndWait).
+  bool EndJobForReuse();
   // Owner thread: readies a worker whose job is done for another, as a new worker is
-  // (not done, not paused, no reports, no callback, throttled) at priority; waits for
-  // the job's thread to let go of it first. False, changing nothing, when the job is
-  // not done or the worker was let go (ReleaseAndWait).
+  // (not done, not paused, no reports, no callback, throttled) at priority, after
+  // EndJobForReuse(); false, changing nothing, when that is false.
   bool RenewJob(QThread::Priority priority);
 
   TPauseEvent m_event;

@@ -102,3 +102,28 @@ TEST_F(HandleStream, CodedReadsAndDeviceReadsShareOnePosition) {
                                        .arg(Path("/none"), SystemErrorMessage(kErrorFileNotFound)));
   EXPECT_EQ(missing.size(), 0);
 }
+
+// A stream kept for file after file (CloseFile, then the next open) starts each file
+// as a new stream does: at its start, with the last file's failure and message gone.
+TEST_F(HandleStream, AStreamKeptForTheNextFileStartsItAsANewOneDoes) {
+  Write("/first", "abcdef");
+  Write("/second", "uvwxyz");
+  THandleStream kept;
+  ASSERT_EQ(kept.OpenRead(Path("/first")), kErrorSuccess);
+  char buf[4];
+  EXPECT_EQ(kept.read(buf, 4), 4);
+  kept.CloseFile();
+  EXPECT_EQ(kept.Handle(), -1);
+  EXPECT_EQ(kept.OpenRead(Path("/none")), kErrorFileNotFound);
+  const QString failure = kept.errorString();
+
+  ASSERT_EQ(kept.OpenRead(Path("/second")), kErrorSuccess);
+  EXPECT_EQ(kept.pos(), 0);
+  EXPECT_EQ(kept.LastError(), kErrorSuccess);
+  EXPECT_NE(kept.errorString(), failure);
+  EXPECT_EQ(kept.errorString(), THandleStream().errorString());
+  EXPECT_EQ(kept.FileName(), Path("/second"));
+  EXPECT_EQ(kept.read(buf, 4), 4);
+  EXPECT_EQ(QByteArray(buf, 4), "uvwx");
+  EXPECT_EQ(kept.size(), 6);
+}

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <QList>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
@@ -141,9 +143,14 @@ QByteArray TFolderHandle::RealPath() const {
 }
 
 bool LiesDirectlyIn(const TFolderHandle& folder, const QString& path) {
+  // Asked several times for each small file's copy: plain looks at the characters, the
+  // folder's part compared as it lies in path.
   const qsizetype length = folder.Path.size();
-  return path.size() > length + 1 && path.at(length) == u'/' && path.startsWith(folder.Path) &&
-         path.indexOf(u'/', length + 1) < 0;
+  if (path.size() <= length + 1 || path.at(length) != u'/') return false;
+  const QChar* const begin = path.constData();
+  const QChar* const end = begin + path.size();
+  return std::find(begin + length + 1, end, u'/') == end &&
+         std::memcmp(begin, folder.Path.constData(), sizeof(QChar) * std::size_t(length)) == 0;
 }
 
 QByteArray NameInFolder(const TFolderHandle& folder, const QString& path) {
