@@ -26,8 +26,11 @@ void ReadSourceFiles(TSearchRec& rec, std::uint32_t& code, std::deque<TSearchRec
   while (code == 0 && files.size() < ahead) {
     if (!(rec.Attr & kFileAttributeDirectory) &&
         rec.Name.compare(QLatin1String(kLockFileName), Qt::CaseInsensitive) != 0) {
-      files.push_back(rec);
-      files.back().State.reset();
+      // The entry moves into the list, its listing state stays: FindNext fills every
+      // field of the next entry anew.
+      std::shared_ptr<TFindState> state = std::move(rec.State);
+      files.push_back(std::move(rec));
+      rec.State = std::move(state);
     }
     code = FindNext(rec);
   }

@@ -390,27 +390,26 @@ bool TFolderWalk::FactsMayWait(TDirCall& call, const QString& sName) {
                     .FolderMayStall = call.SourceStall.MayStall(m_run.Disk(), FolderOf(sName))});
 }
 
-std::shared_ptr<const TOpenFolder> TFolderWalk::SourceFolderOf(TDirCall& call,
-                                                               const QString& sName) {
+const TOpenFolder& TFolderWalk::SourceFolderOf(TDirCall& call, const QString& sName) {
   // The folder the short copies hold (copy_here_or_there.cpp): opened once for its files.
   const QStringView folder = FolderOf(sName);
   if (!call.SourceFolder || call.SourceFolder->Path != folder)
     call.SourceFolder = m_run.Disk().OpenFolder(folder.toString());
-  return call.SourceFolder;
+  return *call.SourceFolder;
 }
 
 bool TFolderWalk::ReadListedStatus(TDirCall& call, TSearchRec& rec, const QString& sName) {
   struct statx st {};
-  return m_run.Disk().StatusInFolder(*SourceFolderOf(call, sName), sName, st) == 0 &&
+  return m_run.Disk().StatusInFolder(SourceFolderOf(call, sName), sName, st) == 0 &&
          CompleteEntry(rec, st);
 }
 
 bool TFolderWalk::OpenListedFile(TDirCall& call, TSearchRec& rec, const QString& sName,
                                  std::shared_ptr<TOpenedSource>& opened) {
   IFileSystem& disk = m_run.Disk();
-  const std::shared_ptr<const TOpenFolder> folder = SourceFolderOf(call, sName);
+  const TOpenFolder& folder = SourceFolderOf(call, sName);
   auto source = std::make_shared<TOpenedSource>();
-  if (disk.OpenInFolder(*folder, sName, TOpenMode::kRead, source->Fd) == 0 &&
+  if (disk.OpenInFolder(folder, sName, TOpenMode::kRead, source->Fd) == 0 &&
       disk.Status(source->Fd.Get(), source->Status) == 0) {
     if (!CompleteEntry(rec, source->Status)) return false;  // a folder by now, say
     opened = std::move(source);
@@ -419,7 +418,7 @@ bool TFolderWalk::OpenListedFile(TDirCall& call, TSearchRec& rec, const QString&
   // Its worker opens the name once more and tells why that fails; a file gone since
   // the listing named it fails there as a vanished file does.
   struct statx st {};
-  const int err = disk.StatusInFolder(*folder, sName, st);
+  const int err = disk.StatusInFolder(folder, sName, st);
   return err == 0 ? CompleteEntry(rec, st) : err == ENOENT;
 }
 

@@ -65,7 +65,7 @@ class TFolderWalk final {
   // more, passed over).
   TFolderFactsNeed FactsNeed();
   bool FactsMayWait(TDirCall& call, const QString& sName);
-  std::shared_ptr<const TOpenFolder> SourceFolderOf(TDirCall& call, const QString& sName);
+  const TOpenFolder& SourceFolderOf(TDirCall& call, const QString& sName);
   bool ReadListedStatus(TDirCall& call, TSearchRec& rec, const QString& sName);
   bool OpenListedFile(TDirCall& call, TSearchRec& rec, const QString& sName,
                       std::shared_ptr<TOpenedSource>& opened);
