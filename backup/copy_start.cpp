@@ -7,7 +7,7 @@
 #include "backup/run_context.h"
 #include "backup/run_ticks.h"
 
-std::unique_ptr<TCopyThread> TCopiesInFlight::MakeCopyWorker(const TCopyProps& p,
+std::unique_ptr<TCopyThread> TCopiesInFlight::MakeCopyWorker(TCopyProps& p,
                                                              TEncryption* encryption) {
   auto worker = std::make_unique<TWinCopyThread>(
       p.RName, p.TName, encryption, p.Options, CopyBufferSize(p.SInfo.Size, Task().TaskBufferSize),
@@ -28,6 +28,8 @@ std::unique_ptr<TCopyThread> TCopiesInFlight::MakeCopyWorker(const TCopyProps& p
   // Without security copies nothing happens to the old copy before the new one takes
   // its place: the worker renames the new copy over it.
   if (besideOldCopy && !Task().BakFiles) worker->SetReplaceTarget(p.EName);
+  if (const std::shared_ptr<TOpenedSource> opened = std::exchange(p.Opened, {}))
+    worker->SetOpenedSource(std::move(*opened));
   return worker;
 }
 

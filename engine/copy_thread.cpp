@@ -316,16 +316,20 @@ std::uint32_t TCopyThread::OpenSource(std::unique_ptr<THandleStream>& source) {
 
 std::uint32_t TCopyThread::OpenFiles() {
   std::unique_ptr<THandleStream> source;
-  if (OpenSource(source) != 0) {
+  // The facts of the source come from the open file: the same object that is read.
+  struct statx sourceStatus {};
+  if (m_openedSource) {
+    sourceStatus = m_openedSource->Status;
+    source = std::make_unique<THandleStream>(SourceNameXL, std::move(m_openedSource->Fd),
+                                             QIODevice::ReadOnly, m_disk);
+    m_openedSource.reset();
+  } else if (OpenSource(source) != 0) {
     // A source that cannot be found is told apart from one that cannot be opened.
     if (!GetFileData(SourceNameXL, SourceFileData)) return kCopyNotFound;
     if (DestName.isEmpty()) return kCopyCreateFailed;
     m_sysErrMsg = source->errorString();
     return kCopyOpenFailed;
-  }
-  // The facts of the source come from the open file: the same object that is read.
-  struct statx sourceStatus {};
-  if (const int err = m_disk.Status(source->Handle(), sourceStatus)) {
+  } else if (const int err = m_disk.Status(source->Handle(), sourceStatus)) {
     m_sysError = WinErrorFromErrno(err);
     return kCopyOpenFailed;
   }

@@ -93,6 +93,12 @@ bool TimePeriodMatches(const TTimePeriod& period, const TFileInfo& info, TDateTi
   }
 }
 
+bool RulesLookAtFacts(const TExtensionList& entry, const TTimePeriod& cmdTmPeriod) {
+  const TTimePeriod& period = cmdTmPeriod.Mode == TTimeMode::tmOff ? entry.TmPeriod : cmdTmPeriod;
+  return entry.Attributes != TAttributes{} || entry.SizeLimits.Mode != TSizeMode::szAll ||
+         period.Mode != TTimeMode::tmAll;
+}
+
 bool TFileSelector::FileMatches(const QString& name, const TFileInfo& info,
                                 const TExtensionList& entry) const {
   if (!entry.FFilter->MatchesFilter(name)) return false;
