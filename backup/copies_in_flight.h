@@ -61,6 +61,7 @@ class TCopiesInFlight final {
   void BeginRun(int timeOuts);
   // How many copies of a folder run at once; 1 (the default) one after the other.
   void SetWorkers(int workers) { m_workers = workers; }
+  int Workers() const { return m_workers; }
   // The time-outs that may still pass before the run stops (BeginRun sets it for a run).
   void SetTimeOutsLeftForTests(int count) { m_timeOutsLeft = count; }
   // The encryption of separate-file runs (null: none), shared by the one worker.
@@ -115,8 +116,8 @@ class TCopiesInFlight final {
   bool CopyIsShort(TDirCall& call, const TFileInfo& info, const QString& realName,
                    const QString& sourceName, const QString& destName);
   // A copy worker for p, configured as the run's copies are, not started; encryption
-  // (not owned, may be null) must outlive it.
-  std::unique_ptr<TCopyThread> MakeCopyWorker(const TCopyProps& p, TEncryption* encryption);
+  // (not owned, may be null) must outlive it. The source the walk opened goes to it.
+  std::unique_ptr<TCopyThread> MakeCopyWorker(TCopyProps& p, TEncryption* encryption);
 
   // --- Copies side by side (copy_pool.h, copy_pool.cpp) ---
   // The walk is about to begin the copy of a file of size bytes: from now on its

@@ -4,6 +4,7 @@
 // the end of its copy needs to know. The folder walk fills it in, the copies in
 // flight (copies_in_flight.h) carry it to the end of the copy.
 #include <QString>
+#include <memory>
 
 #include "engine/copy_thread.h"
 #include "foundation/file_info.h"
@@ -26,6 +27,9 @@ struct TCopyProps {
   // The copy is short (CopyIsShort), as the walk found when it began the copy; a
   // copy started again keeps the answer.
   bool Short = false;
+  // The source as the walk opened it to learn its facts: the first worker made for the
+  // copy reads that file (MakeCopyWorker hands it on); one made again opens the name.
+  std::shared_ptr<TOpenedSource> Opened;
   TFileTime LwTime = 0;  // UTC write time of the replaced destination copy
   int CRatio = -1;       // compression ratio in per mille, -1 when none
 };

@@ -7,7 +7,7 @@
 #include "backup/run_context.h"
 #include "backup/run_ticks.h"
 
-std::unique_ptr<TCopyThread> TCopiesInFlight::MakeCopyWorker(const TCopyProps& p,
+std::unique_ptr<TCopyThread> TCopiesInFlight::MakeCopyWorker(TCopyProps& p,
                                                              TEncryption* encryption) {
   const std::uint32_t bufSize = CopyBufferSize(p.SInfo.Size, Task().TaskBufferSize);
   const auto priority = static_cast<QThread::Priority>(m_run.CopyThreadPriority());
@@ -34,6 +34,8 @@ std::unique_ptr<TCopyThread> TCopiesInFlight::MakeCopyWorker(const TCopyProps& p
   // Without security copies nothing happens to the old copy before the new one takes
   // its place: the worker renames the new copy over it.
   if (besideOldCopy && !Task().BakFiles) worker->SetReplaceTarget(p.EName);
+  if (const std::shared_ptr<TOpenedSource> opened = std::exchange(p.Opened, {}))
+    worker->SetOpenedSource(std::move(*opened));
   return worker;
 }
 

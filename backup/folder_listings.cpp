@@ -26,8 +26,11 @@ void ReadSourceFiles(TSearchRec& rec, std::uint32_t& code, std::deque<TSearchRec
   while (code == 0 && files.size() < ahead) {
     if (!(rec.Attr & kFileAttributeDirectory) &&
         rec.Name.compare(QLatin1String(kLockFileName), Qt::CaseInsensitive) != 0) {
-      files.push_back(rec);
-      files.back().State.reset();
+      // The entry moves into the list, its listing state stays: FindNext fills every
+      // field of the next entry anew.
+      std::shared_ptr<TFindState> state = std::move(rec.State);
+      files.push_back(std::move(rec));
+      rec.State = std::move(state);
     }
     code = FindNext(rec);
   }
@@ -37,7 +40,8 @@ void ReadSourceFiles(TSearchRec& rec, std::uint32_t& code, std::deque<TSearchRec
 template <class TListing>
 class TListingJob : public QRunnable {
  public:
-  explicit TListingJob(const QString& folder) : Folder(folder), m_ended(m_done.get_future()) {
+  explicit TListingJob(const QString& folder, TListing listing = {})
+      : Folder(folder), Listing(std::move(listing)), m_ended(m_done.get_future()) {
     setAutoDelete(false);
   }
   void run() override {
@@ -79,12 +83,13 @@ class TListingsAhead {
     jobs.erase(begun);
     return job;
   }
-  static void Begin(const QString& folder) {
+  template <class... TArgs>
+  static void Begin(const QString& folder, TArgs&&... args) {
     auto& jobs = Jobs();
     if (std::any_of(jobs.begin(), jobs.end(),
                     [&](const auto& job) { return job->Folder == folder; }))
       return;
-    jobs.push_back(std::make_unique<TJob>(folder));
+    jobs.push_back(std::make_unique<TJob>(folder, std::forward<TArgs>(args)...));
     ListingThreads().start(jobs.back().get());
   }
   static void Drop(const QString& folder) {
@@ -98,12 +103,19 @@ class TListingsAhead {
   }
 };
 
+// The first call of a source folder's listing.
+std::uint32_t StartSourceListing(const QString& folder, bool leaveStatus, TSearchRec& rec) {
+  const QString all = JoinPath(folder, QStringLiteral("*"));
+  return leaveStatus ? FindFirstLeavingStatus(all, kFaFiles, rec) : FindFirst(all, kFaFiles, rec);
+}
+
 struct TSourceRead {
-  TSearchRec Rec;
+  bool LeaveStatus = false;
+  TSearchRec Rec{};
   std::uint32_t Code = kErrorNoMoreFiles;
-  std::deque<TSearchRec> Files;
+  std::deque<TSearchRec> Files{};
   void Read(const QString& folder) {
-    Code = FindFirst(JoinPath(folder, QStringLiteral("*")), kFaFiles, Rec);
+    Code = StartSourceListing(folder, LeaveStatus, Rec);
     ReadSourceFiles(Rec, Code, Files, TSourceFiles::kDefaultAhead);
   }
 };
@@ -124,16 +136,19 @@ class TDestListing::TJob final : public TListingJob<TDestRead> {
   using TListingJob::TListingJob;
 };
 
-TSourceFiles::TSourceFiles(const QString& folder, std::size_t ahead)
+TSourceFiles::TSourceFiles(const QString& folder, std::size_t ahead, bool leaveStatus)
     : m_ahead(ahead < 1 ? 1 : ahead) {
   if (const std::unique_ptr<TJob> job = TListingsAhead<TJob>::Take(folder)) {
-    job->Finish();
-    m_rec = std::move(job->Listing.Rec);
-    m_code = job->Listing.Code;
-    m_files = std::move(job->Listing.Files);
-    return;
+    if (job->Listing.LeaveStatus == leaveStatus) {
+      job->Finish();
+      m_rec = std::move(job->Listing.Rec);
+      m_code = job->Listing.Code;
+      m_files = std::move(job->Listing.Files);
+      return;
+    }
+    job->Abandon();
   }
-  m_code = FindFirst(JoinPath(folder, QStringLiteral("*")), kFaFiles, m_rec);
+  m_code = StartSourceListing(folder, leaveStatus, m_rec);
 }
 
 TSourceFiles::~TSourceFiles() { FindClose(m_rec); }
@@ -154,7 +169,9 @@ void TSourceFiles::Close() {
   if (m_code == 0) m_code = kErrorNoMoreFiles;  // the entry in hand is not given out either
 }
 
-void TSourceFiles::BeginAhead(const QString& folder) { TListingsAhead<TJob>::Begin(folder); }
+void TSourceFiles::BeginAhead(const QString& folder, bool leaveStatus) {
+  TListingsAhead<TJob>::Begin(folder, TSourceRead{.LeaveStatus = leaveStatus});
+}
 
 void TSourceFiles::DropAhead(const QString& folder) { TListingsAhead<TJob>::Drop(folder); }
 

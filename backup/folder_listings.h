@@ -22,13 +22,18 @@
 #include "foundation/file_info.h"
 
 // The files of a source folder in listing order: every entry but folders and the
-// task lock file ("Korvane.lock"), with the archive bits from the store.
+// task lock file ("Korvane.lock"), with the archive bits from the store. With
+// leaveStatus the status of a regular file is left where the listing can leave it
+// (FindFirstLeavingStatus, foundation/file_find.h), for the walk to read it from the
+// file it opens.
 class TSourceFiles final {
  public:
   static constexpr std::size_t kDefaultAhead = 4096;
   // Starts the listing of folder; up to ahead files are read before they are asked
-  // for. Adopts the listing begun ahead for folder, which reads kDefaultAhead.
-  explicit TSourceFiles(const QString& folder, std::size_t ahead = kDefaultAhead);
+  // for. Adopts the listing begun ahead for folder, which reads kDefaultAhead, when it
+  // was begun with the same leaveStatus.
+  explicit TSourceFiles(const QString& folder, std::size_t ahead = kDefaultAhead,
+                        bool leaveStatus = false);
   ~TSourceFiles();
   TSourceFiles(const TSourceFiles&) = delete;
   TSourceFiles& operator=(const TSourceFiles&) = delete;
@@ -46,7 +51,7 @@ class TSourceFiles final {
 
   // Begins the listing of folder, which the walk enters soon, up to kDefaultAhead
   // files. Nothing happens when one is already begun for it.
-  static void BeginAhead(const QString& folder);
+  static void BeginAhead(const QString& folder, bool leaveStatus = false);
   // Drops the listing begun ahead for folder, when its folder was not entered after all.
   static void DropAhead(const QString& folder);
 

@@ -5,6 +5,8 @@
 // the end of the folder.
 #include "backup/folder_walk.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -52,6 +54,11 @@ QString AttrLetters(const TFileInfo& info) { return u' ' + FileAttrToStr(info.At
 // The start of a file's detail lines: attributes and time of the source.
 QString SourceFacts(const TFileInfo& info) {
   return kNine + AttrLetters(info) + u' ' + TimeStampToStr(info.DateTime);
+}
+
+// The folder part of a file's path, as the short copies name it (copy_here_or_there.cpp).
+QStringView FolderOf(const QString& path) {
+  return QStringView(path).left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1));
 }
 
 }  // namespace
@@ -271,7 +278,7 @@ void TFolderWalk::BackupSubfolders() {
         destOf(rec.Name) != destOf(name)) {
       ahead = rec.Name;
       TDestListing::BeginAhead(destOf(ahead));
-      TSourceFiles::BeginAhead(sourceOf(ahead));
+      TSourceFiles::BeginAhead(sourceOf(ahead), ListingMayLeaveStatus(FactsNeed()));
     }
     m_hadSubfolders = true;
     // Every subfolder starts from this folder's answer.
@@ -313,7 +320,8 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   TDestListing destListing(m_run.FtpDestination() ? QString() : m_destDir);
   ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), m_srcDir, 0);
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), m_srcDir));
-  TSourceFiles files(m_srcDir);
+  m_factsNeed = FactsNeed();
+  TSourceFiles files(m_srcDir, TSourceFiles::kDefaultAhead, ListingMayLeaveStatus(m_factsNeed));
   files.ReadAhead();
   {
     QHash<QString, TFileInfo> listed;
@@ -364,13 +372,81 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   return true;
 }
 
-bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
-                              const TSearchRec& rec) {
+TFolderFactsNeed TFolderWalk::FactsNeed() {
+  return {.SelectsByFacts = RulesLookAtFacts(m_call.List, Task().CmdTmPeriod),
+          .ZipDest = m_run.ZipRun() != nullptr,
+          .FtpDest = m_run.FtpDestination() != nullptr,
+          .Simulated = m_run.Simulated(),
+          .ReadsOtherName = m_run.MapsSourceDrive(),
+          .CopiesSideBySide = m_run.Copies().Workers() > 1};
+}
+
+bool TFolderWalk::FactsMayWait(TDirCall& call, const QString& sName) {
+  // Whether they may: the copy to compare with, which BackupFile looks for, is not
+  // known yet.
+  return FactsWaitForCopy(
+      m_factsNeed, {.StatusLeft = true,
+                    .CopyMayExist = false,
+                    .FolderMayStall = call.SourceStall.MayStall(m_run.Disk(), FolderOf(sName))});
+}
+
+const TOpenFolder& TFolderWalk::SourceFolderOf(TDirCall& call, const QString& sName) {
+  // The folder the short copies hold (copy_here_or_there.cpp): opened once for its files.
+  const QStringView folder = FolderOf(sName);
+  if (!call.SourceFolder || call.SourceFolder->Path != folder)
+    call.SourceFolder = m_run.Disk().OpenFolder(folder.toString());
+  return *call.SourceFolder;
+}
+
+bool TFolderWalk::ReadListedStatus(TDirCall& call, TSearchRec& rec, const QString& sName) {
+  struct statx st {};
+  return m_run.Disk().StatusInFolder(SourceFolderOf(call, sName), sName, st) == 0 &&
+         CompleteEntry(rec, st);
+}
+
+bool TFolderWalk::OpenListedFile(TDirCall& call, TSearchRec& rec, const QString& sName,
+                                 std::shared_ptr<TOpenedSource>& opened) {
+  IFileSystem& disk = m_run.Disk();
+  const TOpenFolder& folder = SourceFolderOf(call, sName);
+  auto source = std::make_shared<TOpenedSource>();
+  if (disk.OpenInFolder(folder, sName, TOpenMode::kRead, source->Fd) == 0 &&
+      disk.Status(source->Fd.Get(), source->Status) == 0) {
+    if (!CompleteEntry(rec, source->Status)) return false;  // a folder by now, say
+    opened = std::move(source);
+    return true;
+  }
+  // Its worker opens the name once more and tells why that fails; a file gone since
+  // the listing named it fails there as a vanished file does.
+  struct statx st {};
+  const int err = disk.StatusInFolder(folder, sName, st);
+  return err == 0 ? CompleteEntry(rec, st) : err == ENOENT;
+}
+
+bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector, TSearchRec& rec) {
   const TBackupTask& t = Task();
   TTaskLog& log = Log();
-  TFileInfo info;
-  SearchRecToFileInfo(rec, info);
   const QString sName = JoinPath(m_srcDir, rec.Name);
+  // A file whose facts the listing left has them read now, as the listing would have
+  // read them, unless they may wait for the open of its copy (BackupFile).
+  const bool waits = rec.StatusLeft && FactsMayWait(call, sName);
+  if (rec.StatusLeft && !waits && !ReadListedStatus(call, rec, sName)) return true;
+  QString type;
+  bool fileSelected = ExtensionMatches(rec.Name, m_call.List, type);
+  if (waits) {
+    // The rules look at the name only; a file that is not selected has its facts read
+    // for its log line only.
+    static const TFileInfo kNoFacts;
+    fileSelected = fileSelected && selector.FileMatches(rec.Name, kNoFacts, m_call.List);
+    if (!fileSelected && log.Takes(3) && !ReadListedStatus(call, rec, sName)) return true;
+  }
+  TFileInfo info;
+  if (waits && fileSelected) {
+    // The rest comes with its facts (BackupFile).
+    info.Name = rec.Name;
+    info.Attr = rec.Attr;
+  } else {
+    SearchRecToFileInfo(rec, info);
+  }
   // A link to a file is backed up as that file (its data and times): the selection and
   // the comparison with the copy look at that file too, or the link's own time would
   // call for a new copy on every run.
@@ -381,9 +457,7 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   const auto rel = [&] { return RelPath(rec.Name); };
   const bool archive = (info.Attr & kFileAttributeArchive) != 0;
 
-  QString type;
-  bool fileSelected =
-      ExtensionMatches(rec.Name, m_call.List, type) && selector.FileInfoMatches(info, m_call.List);
+  if (!waits) fileSelected = fileSelected && selector.FileInfoMatches(info, m_call.List);
   if (fileSelected && m_run.MapsSourceDrive())
     fileSelected = ExtFileExists(m_run.Disk(), m_run.ReadName(sName), true);
   if (!fileSelected) {
@@ -411,7 +485,8 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
     m_returnAtOnce = !m_run.Copies().AddFileToArchive(call, info, name, type, sName, m_destDir);
     return !m_returnAtOnce;
   }
-  return BackupFile(call, info, times, name, type, rec.Name, sName, m_destDir, archive);
+  return BackupFile(call, info, times, name, type, rec.Name, sName, m_destDir, archive,
+                    waits ? &rec : nullptr);
 }
 
 bool TFolderWalk::FinishFolder(TDirCall& call) {
@@ -516,15 +591,31 @@ struct TFolderWalk::TFileWork {
   TFileInfo Dest{};  // the copy at the destination, when DExist
   bool DExist = false;
   TCopyDecision Decision{};
+  std::shared_ptr<TOpenedSource> Opened{};  // the source as the walk opened it
 };
 
 QString TFolderWalk::RelPath(const QString& listedName) const {
   return JoinPath(m_call.SubDir, listedName);
 }
 
-bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
+bool TFolderWalk::TakeWaitingFacts(TDirCall& call, TFileWork& f, TSearchRec& rec, TFileInfo& info,
+                                   TFileTimestamps& times) {
+  // The folder's answer was asked for by FactsMayWait; a copy to compare with needs the
+  // facts by name, since the file is mostly not copied then.
+  const bool wait = FactsWaitForCopy(
+      m_factsNeed, {.StatusLeft = true, .CopyMayExist = f.DExist, .FolderMayStall = false});
+  const bool known =
+      wait ? OpenListedFile(call, rec, f.SName, f.Opened) : ReadListedStatus(call, rec, f.SName);
+  if (!known) return false;
+  SearchRecToFileInfo(rec, info);
+  AttrDataToTimestamps(rec.FindData, times);
+  return true;
+}
+
+bool TFolderWalk::BackupFile(TDirCall& call, TFileInfo& info, TFileTimestamps& times,
                              const QString& name, const QString& type, const QString& listedName,
-                             const QString& sName, const QString& destDir, bool archive) {
+                             const QString& sName, const QString& destDir, bool archive,
+                             TSearchRec* waiting) {
   if (m_run.FtpDestination()) {
     m_returnAtOnce = !m_run.FtpDestination()->BackupFile(call, info, times, name, type,
                                                          RelPath(listedName), sName, archive);
@@ -534,6 +625,7 @@ bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileT
   TFileWork f{info,  times,   name,    listedName,
               sName, destDir, archive, CopyFormOf(t, type, m_run.Copies().Encryption() != nullptr)};
   LocateCopy(call, f);
+  if (waiting && !TakeWaitingFacts(call, f, *waiting, info, times)) return true;
   f.Decision = DecideFileCopy(
       t, f.Form, info, archive, f.DExist ? &f.Dest : nullptr,
       [&] {
@@ -713,6 +805,7 @@ void TFolderWalk::SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tN
   else
     ExtGetFileTimestamps(m_run.Disk(), f.SName, true, p.Timestamps);
   p.DExist = f.DExist;
+  p.Opened = f.Opened;
   p.LwTime = f.DExist ? f.Dest.FileTime : 0;
   std::uint16_t word = 0;
   if (f.Form.Compressed) word |= 1u << static_cast<int>(TCopyOption::coCompress);

@@ -14,9 +14,11 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "backup/copy_decision.h"
 #include "backup/dir_call.h"
+#include "backup/listed_facts.h"
 #include "backup/run_for_walk.h"
 #include "backup/walk_call.h"
 
@@ -52,7 +54,21 @@ class TFolderWalk final {
   // Whether the walk of the subfolders may begin the next one's listings ahead.
   bool ListsAhead() const;
   bool BackupFilesOf(TDirCall& call);
-  bool ExamineFile(TDirCall& call, const TFileSelector& selector, const TSearchRec& rec);
+  bool ExamineFile(TDirCall& call, const TFileSelector& selector, TSearchRec& rec);
+  // The facts of a listed file (listed_facts.h): what holds for the folder's files;
+  // whether a file's facts may wait for its copy; the source folder held open in call
+  // for the files of sName's folder; a file's facts read by name for rec (false: it is
+  // gone or no regular file, and passed over as its listing would have); and a
+  // selected file opened for its copy, rec completed from the open file (opened), or
+  // where it cannot be opened read by name, or left as listed when it is gone, so that
+  // its copy fails as the copy of a vanished file does (false: no regular file any
+  // more, passed over).
+  TFolderFactsNeed FactsNeed();
+  bool FactsMayWait(TDirCall& call, const QString& sName);
+  const TOpenFolder& SourceFolderOf(TDirCall& call, const QString& sName);
+  bool ReadListedStatus(TDirCall& call, TSearchRec& rec, const QString& sName);
+  bool OpenListedFile(TDirCall& call, TSearchRec& rec, const QString& sName,
+                      std::shared_ptr<TOpenedSource>& opened);
   bool FinishFolder(TDirCall& call);
   void ClearFolderArchiveBit();
   void RemoveEmptyDestFolder();
@@ -62,15 +78,20 @@ class TFolderWalk final {
   // the way up from a new destination folder, old security copies by age.
   bool FinishPendingCopy(TDirCall& call);
   // times: the source's times from its listing, invalid when they are to be read
-  // from the file (a link, whose copy takes the times of its target).
-  bool BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
-                  const QString& name, const QString& type, const QString& listedName,
-                  const QString& sName, const QString& destDir, bool archive);
+  // from the file (a link, whose copy takes the times of its target). waiting: the
+  // listed file whose facts wait for its copy (null: info and times hold them); once
+  // its copy is looked for, they are taken into info and times (TakeWaitingFacts:
+  // false, the file is passed over).
+  bool BackupFile(TDirCall& call, TFileInfo& info, TFileTimestamps& times, const QString& name,
+                  const QString& type, const QString& listedName, const QString& sName,
+                  const QString& destDir, bool archive, TSearchRec* waiting = nullptr);
   // The steps of BackupFile, in their order: where the copy is and what it holds
   // (LocateCopy); then by the decision (copy_decision.h) the start of a copy
   // (StartCopyOf, false as BackupFile), an attribute update, the report of a file too
   // large for the destination, or the booking of an up-to-date copy.
   struct TFileWork;
+  bool TakeWaitingFacts(TDirCall& call, TFileWork& f, TSearchRec& rec, TFileInfo& info,
+                        TFileTimestamps& times);
   // The path below the entry's source folder of a name in the folder being walked.
   QString RelPath(const QString& listedName) const;
   void LocateCopy(const TDirCall& call, TFileWork& f) const;
@@ -112,4 +133,5 @@ class TFolderWalk final {
   bool m_ftpEntered = false;     // a subfolder's remote folder was entered
   bool m_hadSubfolders = false;  // a subfolder was walked
   bool m_returnAtOnce = false;   // a file's end stopped the run: the folder returns at once
+  TFolderFactsNeed m_factsNeed;  // of the folder's files, set when its file loop begins
 };

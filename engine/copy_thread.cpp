@@ -127,6 +127,9 @@ void TCopyThread::DetachEncryption() {
 bool TCopyThread::KeepForReuse() {
   if (!EndJobForReuse()) return false;
   DetachEncryption();
+  // A source the owner opened for a job that never read it is closed as a freed
+  // worker closes it.
+  m_openedSource.reset();
   return true;
 }
 
@@ -179,6 +182,7 @@ bool TCopyThread::Renew(const QString& sourceName, const QString& destName, std:
   m_destCannotStall = false;
   m_sourceFolder.reset();
   m_destFolder.reset();
+  m_openedSource.reset();
   m_ownerTimes.reset();
   m_ownerTimesResult.reset();
   m_userBreak.store(false, std::memory_order_relaxed);
@@ -419,7 +423,15 @@ std::uint32_t TCopyThread::OpenSource(std::unique_ptr<THandleStream>& source) {
 
 std::uint32_t TCopyThread::OpenFiles() {
   std::unique_ptr<THandleStream> source;
-  if (OpenSource(source) != 0) {
+  // The facts of the source come from the open file: the same object that is read.
+  struct statx sourceStatus {};
+  const bool opened = m_openedSource.has_value();
+  if (opened) {
+    sourceStatus = m_openedSource->Status;
+    source = TakeSourceStream();
+    source->Adopt(std::move(m_openedSource->Fd), SourceNameXL, QIODevice::ReadOnly, m_disk);
+    m_openedSource.reset();
+  } else if (OpenSource(source) != 0) {
     const QString message = source->errorString();
     LetGoOf(std::move(source));
     // A source that cannot be found is told apart from one that cannot be opened.
@@ -431,9 +443,7 @@ std::uint32_t TCopyThread::OpenFiles() {
   const int sourceFd = source->Handle();
   // The job's source from here on: a failed step lets go of it with the others.
   SetSourceFile(std::move(source));
-  // The facts of the source come from the open file: the same object that is read.
-  struct statx sourceStatus {};
-  if (const int err = m_disk.Status(sourceFd, sourceStatus)) {
+  if (const int err = opened ? 0 : m_disk.Status(sourceFd, sourceStatus)) {
     m_sysError = WinErrorFromErrno(err);
     return kCopyOpenFailed;
   }

@@ -19,6 +19,8 @@
 // and renamed over the existing file (also where the file system has no files without
 // names). A failed copy never spoils an existing file, and a cancelled one puts
 // nothing in place.
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -41,7 +43,13 @@
 struct TZipFileInfo;
 class THandleStream;
 class TWriteFileStream;
-struct statx;
+
+// A source file that the owner of a copy opened for reading, with its status read from
+// the open file.
+struct TOpenedSource {
+  TFileDescriptor Fd;
+  struct statx Status {};
+};
 
 // The options of a backup's copy worker; bit n of the stored 16-bit word is value n.
 enum class TCopyOption : std::uint8_t {
@@ -229,6 +237,10 @@ class TCopyThread : public TWorkerThread {
   // file. Either may be nullptr; one that is not the folder of its name is not used.
   void SetFolders(std::shared_ptr<const TOpenFolder> source,
                   std::shared_ptr<const TOpenFolder> dest);
+  // For an owner that opened the source itself, to learn its facts before the copy: the
+  // job reads that file, with that status, instead of opening the name again. The
+  // worker owns the file from now on.
+  void SetOpenedSource(TOpenedSource source) { m_openedSource = std::move(source); }
   // For an owner that gives the copy these times itself once the worker is done: where
   // they may go on the open copy (engine/copy_times.h), the worker sets them there
   // before the copy is named, and OwnerTimesResult() tells how that went. check and
@@ -434,6 +446,7 @@ class TCopyThread : public TWorkerThread {
   mode_t m_createdMode = 0;                                         // SetCreatedMode()
   bool m_destCannotStall = false;                                   // SetDestCannotStall()
   std::shared_ptr<const TOpenFolder> m_sourceFolder, m_destFolder;  // SetFolders()
+  std::optional<TOpenedSource> m_openedSource;                      // SetOpenedSource()
   struct TOwnerTimes {
     TFileTimestamps times;
     bool check;

@@ -21,6 +21,7 @@ class TFindState {
   bool archive = true;   // the archive bits are looked up
   bool listing = false;  // a listing, not the lookup of one exact name
   bool foldersOnly = false;
+  bool leaveStatus = false;  // FindFirstLeavingStatus
   bool keyKnown = false;
   QByteArray folderKey;      // canonical path of the folder, for the archive store
   bool recordsRead = false;  // the store's records of the folder are in records
@@ -39,9 +40,8 @@ constexpr std::uint32_t kSpecialAttributes =
 
 bool HasWildcards(const QString& mask) { return mask.contains(u'*') || mask.contains(u'?'); }
 
-// Whether st, an entry of the listing, is a regular file on the folder's own mount.
-bool IsPlainFile(TFindState& s, const struct statx& st) {
-  if (!S_ISREG(st.stx_mode) || !(st.stx_mask & STATX_MNT_ID)) return false;
+// The listed folder's mount id, asked once; all bits set when it cannot be told.
+std::uint64_t FolderMount(TFindState& s) {
   if (!s.mount) {
     struct statx folder {};
     s.mount = statx(s.reader.Fd(), "", AT_EMPTY_PATH, STATX_MNT_ID, &folder) == 0 &&
@@ -49,7 +49,28 @@ bool IsPlainFile(TFindState& s, const struct statx& st) {
                   ? folder.stx_mnt_id
                   : ~std::uint64_t{0};
   }
-  return st.stx_mnt_id == *s.mount;
+  return *s.mount;
+}
+
+// Whether st is a regular file on the mount folderMount.
+bool IsPlainFile(const struct statx& st, std::uint64_t folderMount) {
+  return S_ISREG(st.stx_mode) && (st.stx_mask & STATX_MNT_ID) && st.stx_mnt_id == folderMount;
+}
+
+// Whether st, an entry of the listing, is a regular file on the folder's own mount.
+bool IsPlainFile(TFindState& s, const struct statx& st) {
+  return S_ISREG(st.stx_mode) && (st.stx_mask & STATX_MNT_ID) && IsPlainFile(st, FolderMount(s));
+}
+
+// The entry's data from its status st and its attributes attr.
+void FillFromStatus(const struct statx& st, std::uint32_t attr, bool plainFile, TSearchRec& rec) {
+  TWin32FindData& d = rec.FindData;
+  StatusToAttrData(st, attr, d);
+  d.Reserved0 = S_ISLNK(st.stx_mode) ? kReparseTagSymlink : 0;
+  rec.Attr = attr;
+  rec.PlainFile = plainFile;
+  rec.Size = static_cast<std::int64_t>(AttrDataFileSize(d));
+  rec.Time = FileTimeToLocalDosTime(d.LastWriteTime);
 }
 
 TFileTime StatTime(const struct statx_timestamp& t) {
@@ -125,16 +146,37 @@ bool FillEntry(TFindState& s, const QByteArray& rawName, const QString& name, TS
   }
   if (attr & s.exclude) return false;
 
-  TWin32FindData& d = rec.FindData;
-  StatusToAttrData(st, attr, d);
-  d.Reserved0 = S_ISLNK(st.stx_mode) ? kReparseTagSymlink : 0;
-  d.FileName = name;
+  rec.FindData.FileName = name;
+  rec.Name = name;
+  rec.StatusLeft = false;
+  FillFromStatus(st, attr, IsPlainFile(s, st), rec);
+  return true;
+}
 
+// Whether the entry of kind type may be listed without its status: a regular file of a
+// folder whose files have no records in the store (read once for the folder).
+bool LeavesStatus(TFindState& s, unsigned char type) {
+  if (!s.leaveStatus || type != DT_REG) return false;
+  ReadRecords(s);
+  return s.recordsRead && s.records.isEmpty();
+}
+
+// Lists the regular file name (LeavesStatus) with what its name tells; false when its
+// hidden bit excludes it.
+bool ListWithoutStatus(TFindState& s, const QString& name, TSearchRec& rec) {
+  // What the status would give a regular file without a record, but the read-only bit.
+  const bool hidden = name.startsWith(u'.');
+  const std::uint32_t attr = kFileAttributeArchive | (hidden ? kFileAttributeHidden : 0);
+  if (attr & s.exclude) return false;
+  rec.FindData = TWin32FindData{};
+  rec.FindData.FileName = name;
+  rec.Name = name;
   rec.Attr = attr;
-  rec.Name = d.FileName;
-  rec.PlainFile = IsPlainFile(s, st);
-  rec.Size = static_cast<std::int64_t>(AttrDataFileSize(d));
-  rec.Time = FileTimeToLocalDosTime(d.LastWriteTime);
+  rec.Size = 0;
+  rec.Time = 0;
+  rec.PlainFile = false;
+  rec.StatusLeft = true;
+  rec.FolderMount = FolderMount(s);
   return true;
 }
 
@@ -143,7 +185,13 @@ bool MayBeFolder(unsigned char type) {
   return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
 }
 
-std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive, bool foldersOnly,
+struct TListingKind {
+  bool archive = true;  // the archive bits are looked up
+  bool foldersOnly = false;
+  bool leaveStatus = false;
+};
+
+std::uint32_t StartListing(const QString& path, std::uint32_t attr, TListingKind kind,
                            TSearchRec& rec) {
   FindClose(rec);
   const qsizetype slash = path.lastIndexOf(u'/');
@@ -153,13 +201,14 @@ std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive
   auto state = std::make_shared<TFindState>();
   state->mask = path.mid(slash + 1);
   state->folder = folder;
-  state->archive = archive;
-  state->foldersOnly = foldersOnly;
+  state->archive = kind.archive;
+  state->foldersOnly = kind.foldersOnly;
+  state->leaveStatus = kind.leaveStatus && kind.archive;
   state->exclude = ~attr & kSpecialAttributes;
   rec.ExcludeAttr = state->exclude;
   if (const int err = state->reader.Open(folder)) {
     // A folder found gone takes the records below it along.
-    if (err == ENOENT && archive) ForgetMissingFolder(folder);
+    if (err == ENOENT && kind.archive) ForgetMissingFolder(folder);
     return WinErrorFromErrno(err, TErrnoSite::kFolder);
   }
 
@@ -170,7 +219,7 @@ std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive
     struct statx st {};
     if (const int err = state->reader.Stat(raw, st, false)) return WinErrorFromErrno(err);
     const bool found = FillEntry(*state, raw, DecodeFileName(raw), rec, &st) &&
-                       (!foldersOnly || (rec.Attr & kFileAttributeDirectory));
+                       (!kind.foldersOnly || (rec.Attr & kFileAttributeDirectory));
     return found ? kErrorSuccess : kErrorFileNotFound;
   }
   state->listing = true;
@@ -185,15 +234,28 @@ std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive
 }  // namespace
 
 std::uint32_t FindFirst(const QString& path, std::uint32_t attr, TSearchRec& rec) {
-  return StartListing(path, attr, true, false, rec);
+  return StartListing(path, attr, {}, rec);
 }
 
 std::uint32_t FindFirstWithoutArchive(const QString& path, std::uint32_t attr, TSearchRec& rec) {
-  return StartListing(path, attr, false, false, rec);
+  return StartListing(path, attr, {.archive = false}, rec);
 }
 
 std::uint32_t FindFirstFolder(const QString& path, TSearchRec& rec) {
-  return StartListing(path, kFaAnyFile, false, true, rec);
+  return StartListing(path, kFaAnyFile, {.archive = false, .foldersOnly = true}, rec);
+}
+
+std::uint32_t FindFirstLeavingStatus(const QString& path, std::uint32_t attr, TSearchRec& rec) {
+  return StartListing(path, attr, {.leaveStatus = true}, rec);
+}
+
+bool CompleteEntry(TSearchRec& rec, const struct statx& st) {
+  if (!S_ISREG(st.stx_mode)) return false;
+  // The folder has no records: none for this file either.
+  const std::uint32_t attr = AttributesFromRecord(st, QStringView(rec.Name), nullptr, false);
+  rec.StatusLeft = false;
+  FillFromStatus(st, attr, IsPlainFile(st, rec.FolderMount), rec);
+  return true;
 }
 
 std::uint32_t FindNext(TSearchRec& rec) {
@@ -204,6 +266,10 @@ std::uint32_t FindNext(TSearchRec& rec) {
     if (!s.matchAll && MatchMask(s.mask, e.name) != TMaskMatch::Match) continue;
     // Other entries of a folder listing are not even looked at.
     if (s.foldersOnly && !MayBeFolder(e.type)) continue;
+    if (LeavesStatus(s, e.type)) {
+      if (ListWithoutStatus(s, e.name, rec)) return kErrorSuccess;
+      continue;
+    }
     if (!FillEntry(s, e.rawName, e.name, rec)) continue;
     if (!s.foldersOnly || (rec.Attr & kFileAttributeDirectory)) return kErrorSuccess;
   }

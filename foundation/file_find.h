@@ -54,7 +54,12 @@ struct TSearchRec {
   // A regular file (no link, pipe or device) on the same mount as the listed folder:
   // what holds for the folder's file system holds for it.
   bool PlainFile = false;
-  std::shared_ptr<TFindState> State;  // the open listing
+  // Listed by FindFirstLeavingStatus without its status: Attr holds what the name and
+  // the folder's archive records tell (see there); size, times, the read-only bit and
+  // PlainFile wait for CompleteEntry.
+  bool StatusLeft = false;
+  std::uint64_t FolderMount = ~std::uint64_t{0};  // the listed folder's mount id, then
+  std::shared_ptr<TFindState> State;              // the open listing
 };
 
 // Starts a listing. Returns 0 with the first entry in rec; 2 when nothing matches,
@@ -68,6 +73,20 @@ std::uint32_t FindFirstWithoutArchive(const QString& path, std::uint32_t attr, T
 // links to folders; the other entries are not examined at all where the file system
 // tells their kind with the name.
 std::uint32_t FindFirstFolder(const QString& path, TSearchRec& rec);
+// As FindFirst for a caller that reads the status of the listed files itself, from
+// the file it opens anyway, so that a regular file costs no look by name here. Where
+// readdir tells that an entry is a regular file and the archive-attribute store holds
+// no record of any file of the folder, the entry is listed with StatusLeft: its
+// archive bit is set (a file without a record has it), its hidden bit follows its
+// name, and attr excludes it by those alone (a regular file is neither a folder nor a
+// system file). Every other entry (links, entries of unknown kind, the files of a
+// folder with records) is examined as FindFirst examines it.
+std::uint32_t FindFirstLeavingStatus(const QString& path, std::uint32_t attr, TSearchRec& rec);
+// Completes rec, listed with StatusLeft, from st, the status of its file read since
+// (links not followed): rec then holds what FindFirst would have listed for that status.
+// False, rec unchanged, when st is not a regular file's: the name holds something else
+// by now.
+bool CompleteEntry(TSearchRec& rec, const struct statx& st);
 // The next entry: 0, or kErrorNoMoreFiles at the end.
 std::uint32_t FindNext(TSearchRec& rec);
 // Ends the listing; harmless on a closed one.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 
 #include "platform/file_attributes.h"
@@ -198,4 +199,79 @@ TEST_F(FileFind, OnlyARegularFileOnTheFoldersMountIsPlain) {
   } else {
     EXPECT_TRUE(plain.value("mounted")) << "a file without a mount of its own";
   }
+}
+
+// A listing that leaves the status of regular files to its caller leaves it only for
+// the regular files of a folder without archive records, and a status read since
+// completes such an entry to what the listing would have read itself: attributes
+// (read-only and hidden included), size, times, and whether the file is plain.
+TEST_F(FileFind, AStatusLeftByTheListingCompletesToWhatItWouldHaveRead) {
+  MkDir("/d");
+  MkDir("/d/sub");
+  Write("/d/a", "12345");
+  Write("/d/.hidden", "");
+  Write("/d/ro", "r");
+  ASSERT_EQ(::chmod(Raw("/d/ro").constData(), 0444), 0);
+  Link("a", "/d/link");
+  Write("/d/mounted", "");
+  Write("/elsewhere", "2");
+  const bool bound =
+      QProcess::execute("mount", {"--bind", Path("/elsewhere"), Path("/d/mounted")}) == 0;
+  const auto unmount = qScopeGuard([&] {
+    if (bound) QProcess::execute("umount", {Path("/d/mounted")});
+  });
+  const auto listAll = [&](bool leave, std::uint32_t attr) {
+    QHash<QString, TSearchRec> recs;
+    TSearchRec rec;
+    std::uint32_t r = leave ? FindFirstLeavingStatus(Path("/d/*"), attr, rec)
+                            : FindFirst(Path("/d/*"), attr, rec);
+    for (; r == kErrorSuccess; r = FindNext(rec)) recs.insert(rec.Name, rec);
+    FindClose(rec);
+    return recs;
+  };
+  const QHash<QString, TSearchRec> read = listAll(false, kFaAnyFile);
+  const QHash<QString, TSearchRec> left = listAll(true, kFaAnyFile);
+  ASSERT_EQ(QSet<QString>(left.keyBegin(), left.keyEnd()),
+            QSet<QString>(read.keyBegin(), read.keyEnd()));
+  for (const char* name : {"sub", "link"}) EXPECT_FALSE(left[name].StatusLeft) << name;
+  for (auto it = left.cbegin(); it != left.cend(); ++it) {
+    if (!it->StatusLeft) continue;
+    SCOPED_TRACE(it.key().toStdString());
+    TSearchRec rec = *it;
+    EXPECT_EQ(rec.Attr & ~kFileAttributeHidden, kFileAttributeArchive);
+    EXPECT_EQ((rec.Attr & kFileAttributeHidden) != 0, it.key().startsWith(u'.'));
+    struct statx st {};
+    ASSERT_EQ(ReadFileStatus(Path("/d/" + it.key().toUtf8()), st), 0);
+    ASSERT_TRUE(CompleteEntry(rec, st));
+    const TSearchRec& want = read[it.key()];
+    EXPECT_FALSE(rec.StatusLeft);
+    EXPECT_EQ(rec.Attr, want.Attr);
+    EXPECT_EQ(rec.Size, want.Size);
+    EXPECT_EQ(rec.Time, want.Time);
+    EXPECT_EQ(rec.FindData.LastWriteTime, want.FindData.LastWriteTime);
+    EXPECT_EQ(rec.FindData.CreationTime, want.FindData.CreationTime);
+    EXPECT_EQ(rec.FindData.LastAccessTime, want.FindData.LastAccessTime);
+    EXPECT_EQ(rec.PlainFile, want.PlainFile);
+  }
+  EXPECT_TRUE(left["a"].StatusLeft);
+  EXPECT_TRUE(read["ro"].Attr & kFileAttributeReadOnly);
+  if (bound) {
+    EXPECT_FALSE(read["mounted"].PlainFile);
+  }
+
+  // A hidden file is left out by its name, as the listing that reads it leaves it out.
+  EXPECT_FALSE(listAll(true, kFaFiles & ~kFileAttributeHidden).contains(".hidden"));
+  // A name that holds a folder by now is no file to complete.
+  TSearchRec a = left["a"];
+  struct statx folder {};
+  ASSERT_EQ(ReadFileStatus(Path("/d/sub"), folder), 0);
+  EXPECT_FALSE(CompleteEntry(a, folder));
+  EXPECT_TRUE(a.StatusLeft);
+
+  // With a record of one file in the store, the listing reads every file's status.
+  ASSERT_EQ(WriteFileAttributes(Path("/d/a"), kFileAttributeNormal, false), 0);
+  const QHash<QString, TSearchRec> recorded = listAll(true, kFaAnyFile);
+  for (const TSearchRec& rec : recorded) EXPECT_FALSE(rec.StatusLeft) << rec.Name.toStdString();
+  EXPECT_EQ(recorded["a"].Attr & kFileAttributeArchive, 0u);
+  EXPECT_EQ(recorded["ro"].Attr, kFileAttributeReadOnly | kFileAttributeArchive);
 }

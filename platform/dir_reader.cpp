@@ -64,8 +64,12 @@ bool TDirReader::Next(TDirEntry& entry) {
 
 int TDirReader::Stat(const QByteArray& rawName, struct statx& st, bool followLink) const {
   if (!m_dir) return EBADF;
+  return StatAt(Fd(), rawName, st, followLink);
+}
+
+int StatAt(int dirFd, const QByteArray& rawName, struct statx& st, bool followLink) {
   const int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
-  return statx(Fd(), rawName.constData(), flags, kStatMask, &st) == 0 ? 0 : errno;
+  return statx(dirFd, rawName.constData(), flags, kStatMask, &st) == 0 ? 0 : errno;
 }
 
 int TDirReader::Fd() const { return m_dir ? dirfd(m_dir) : -1; }

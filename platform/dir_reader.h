@@ -55,3 +55,5 @@ class TDirReader final {
 // statx of a path (links followed unless asked otherwise), asking for the basic
 // fields and the birth time. Returns 0 or the errno value.
 int StatPath(const QString& path, bool followLink, struct statx& st);
+// The same for the entry rawName of the folder open at dirFd, as TDirReader::Stat.
+int StatAt(int dirFd, const QByteArray& rawName, struct statx& st, bool followLink = false);

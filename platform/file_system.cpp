@@ -71,6 +71,10 @@ class TRealFileSystem final : public IFileSystem {
     // Only a new file is made here: nothing is cut, nor written through a link.
     return folder.OpenFile(name, f.flags & ~O_TRUNC, 0666, fd);
   }
+  int StatusInFolder(const TOpenFolder& folder, const QString& path, struct statx& st) override {
+    const QByteArray name = NameInFolder(folder, path);
+    return name.isEmpty() ? StatusOf(path, false, st) : StatAt(folder.Fd.Get(), name, st);
+  }
   std::uint32_t SetAttributesInFolder(const TOpenFolder& folder, const QString& path,
                                       std::uint32_t attributes) override {
     const QByteArray name = NameInFolder(folder, path);

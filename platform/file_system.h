@@ -75,6 +75,10 @@ class IFileSystem {
                                      TOpenMode mode, TFileDescriptor& fd) {
     return Open(path, mode, fd);
   }
+  // StatusOf for path, a name directly in folder (else by path), a link as a link.
+  virtual int StatusInFolder(const TOpenFolder& /*folder*/, const QString& path, struct statx& st) {
+    return StatusOf(path, false, st);
+  }
   virtual std::uint32_t CreateUnnamedInFolder(const TOpenFolder& folder, TFileDescriptor& fd) {
     return CreateUnnamedIn(folder.Path, fd);
   }

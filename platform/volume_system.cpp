@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <mutex>
 
 #include "platform/file_name_codec.h"
 
@@ -112,7 +113,19 @@ QString DeviceNameOfSource(const QString& source) {
 }
 
 QList<TMountEntry> TLinuxVolumeSystem::Mounts() const {
-  return ParseMountInfo(ReadSmallFile(m_locations.mountInfo));
+  // A backup asks for the mount table several times per folder, and parsing it costs
+  // far more than reading it: the table is read afresh every time, and parsed again
+  // only when its text differs from the last one parsed (by any reader, on any thread).
+  static std::mutex mutex;
+  static QByteArray lastText;
+  static QList<TMountEntry> lastMounts;
+  const QByteArray text = ReadSmallFile(m_locations.mountInfo);
+  const std::lock_guard lock(mutex);
+  if (text != lastText) {
+    lastMounts = ParseMountInfo(text);
+    lastText = text;
+  }
+  return lastMounts;
 }
 
 QStringList TLinuxVolumeSystem::TableMountPoints() const {

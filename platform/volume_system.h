@@ -7,7 +7,8 @@
 // /etc/fstab, /dev/disk/by-label, /sys/class/block and statfs(2). Its file locations can be pointed
 // at fixture folders, and tests may also derive their own fakes. Implementations are
 // stateless readers: every call looks at the system afresh and may be made from any
-// thread.
+// thread (the mount table is read every time, but its text is parsed only when it
+// changed since the last call).
 #include <QByteArray>
 #include <QList>
 #include <QString>

@@ -131,6 +131,21 @@ TEST_F(LinuxVolumeSystemTest, ReadsTheMountTableAndStatfs) {
                   .isEmpty());
 }
 
+TEST_F(LinuxVolumeSystemTest, SeesEveryChangeOfTheMountTable) {
+  // Each call reads the table afresh, whatever another reader parsed last.
+  const TLinuxVolumeSystem system = System();
+  const TLinuxVolumeSystem missing(TLinuxVolumeSystem::TLocations{m_fixture.Path("none"), {}, {}});
+  m_fixture.AddMount("/", "ext4", "/dev/sda1");
+  ASSERT_EQ(system.Mounts().size(), 1);
+  EXPECT_TRUE(missing.Mounts().isEmpty());
+  ASSERT_EQ(system.Mounts().size(), 1);
+  m_fixture.AddMount("/media/stick", "vfat", "/dev/sdb1");
+  const QList<TMountEntry> mounts = system.Mounts();
+  ASSERT_EQ(mounts.size(), 2);
+  EXPECT_EQ(mounts[1].mountPoint, "/media/stick");
+  EXPECT_EQ(mounts[1].fsType, "vfat");
+}
+
 TEST(DefaultVolumeSystem, SeesTheRootMount) {
   bool root = false;
   for (const TMountEntry& mount : DefaultVolumeSystem().Mounts()) root |= mount.mountPoint == "/";

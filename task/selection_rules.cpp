@@ -3,13 +3,22 @@
 #include <cmath>
 #include <utility>
 
-#include "foundation/path_utils.h"
 #include "platform/file_attributes.h"
 
 QString FileTypeOf(const QString& fileName) {
-  QString ext = GetExtNoDot(fileName);
-  // Upper-cased in place: the extension is a string of its own already.
-  return ext.isEmpty() ? QString::fromUtf16(kNoExtType) : std::move(ext).toUpper();
+  const qsizetype dot = fileName.lastIndexOf(u'.');
+  const QStringView ext =
+      dot > fileName.lastIndexOf(u'/') ? QStringView(fileName).mid(dot + 1) : QStringView();
+  if (ext.isEmpty()) return QString::fromUtf16(kNoExtType);
+  // The files of a folder mostly share a few extensions: the type of the last one asked
+  // for on this thread is handed out again (shared, not copied) while the extension is
+  // the same, so that a walk of many files upper-cases and allocates nothing for them.
+  thread_local QString lastExt, lastType;
+  if (ext != lastExt) {
+    lastExt = ext.toString();
+    lastType = lastExt.toUpper();
+  }
+  return lastType;
 }
 
 bool ExtensionMatches(const QString& fileName, const TExtensionList& entry, QString& type) {
@@ -82,6 +91,12 @@ bool TimePeriodMatches(const TTimePeriod& period, const TFileInfo& info, TDateTi
     default:
       return TimeMatches(period, info.DateTime, today, lastBackupTime);
   }
+}
+
+bool RulesLookAtFacts(const TExtensionList& entry, const TTimePeriod& cmdTmPeriod) {
+  const TTimePeriod& period = cmdTmPeriod.Mode == TTimeMode::tmOff ? entry.TmPeriod : cmdTmPeriod;
+  return entry.Attributes != TAttributes{} || entry.SizeLimits.Mode != TSizeMode::szAll ||
+         period.Mode != TTimeMode::tmAll;
 }
 
 bool TFileSelector::FileMatches(const QString& name, const TFileInfo& info,

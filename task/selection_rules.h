@@ -33,6 +33,10 @@ bool TimeMatches(const TTimePeriod& period, TDateTime x, TDateTime today, TDateT
 bool TimePeriodMatches(const TTimePeriod& period, const TFileInfo& info, TDateTime today,
                        TDateTime lastBackupTime);
 
+// Whether the rules of entry, with the command line's time slot cmdTmPeriod (see
+// TFileSelector), look at more of a file than its name: its attributes, size or times.
+bool RulesLookAtFacts(const TExtensionList& entry, const TTimePeriod& cmdTmPeriod);
+
 // The name, attribute, size and time rules of a task. The time slot given on the
 // command line replaces the time filter of every source folder; an invalid one
 // (tmError) selects nothing.

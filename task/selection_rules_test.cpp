@@ -22,6 +22,13 @@ TEST(SelectionRules, FileTypes) {
   EXPECT_EQ(FileTypeOf("archive.TAR.gz"), "GZ");
   EXPECT_EQ(FileTypeOf("Makefile"), "<ohne>");
   EXPECT_EQ(FileTypeOf("dir.d/file"), "<ohne>");
+  // The same extension in another case, after and before another file of the type.
+  EXPECT_EQ(FileTypeOf("a.txt"), "TXT");
+  EXPECT_EQ(FileTypeOf("b.Txt"), "TXT");
+  EXPECT_EQ(FileTypeOf("c.tx"), "TX");
+  EXPECT_EQ(FileTypeOf("d.txt"), "TXT");
+  EXPECT_EQ(FileTypeOf(".profile"), "PROFILE");
+  EXPECT_EQ(FileTypeOf("name."), "<ohne>");
 
   TExtensionList entry = NewEntry();
   entry.Exclude.Add("LOG");

@@ -23,6 +23,10 @@ class TFileSystemWrapper : public IFileSystem {
     return folder.Fd ? m_inner.OpenInFolder(folder, path, mode, fd)
                      : IFileSystem::OpenInFolder(folder, path, mode, fd);
   }
+  int StatusInFolder(const TOpenFolder& folder, const QString& path, struct statx& st) override {
+    return folder.Fd ? m_inner.StatusInFolder(folder, path, st)
+                     : IFileSystem::StatusInFolder(folder, path, st);
+  }
   std::uint32_t CreateUnnamedInFolder(const TOpenFolder& folder, TFileDescriptor& fd) override {
     return folder.Fd ? m_inner.CreateUnnamedInFolder(folder, fd)
                      : IFileSystem::CreateUnnamedInFolder(folder, fd);
