@@ -28,18 +28,7 @@ class BackupDirEntryTest : public RunFixture {
     run->Task().TaskBufferSize = 1 << 20;
     OpenLog();
   }
-  TRunCounters Backup(const QByteArray& dest = "/dst") {
-    TRunCounters c;
-    bool inSelected = false;
-    run->SetCurrentDestFolder(Path(dest));
-    run->BackupDirEntry({.Source = Path("/src"),
-                         .Dest = Path(dest),
-                         .List = *entry,
-                         .Counters = c,
-                         .InSelected = inSelected,
-                         .DirAttr = kFileAttributeDirectory});
-    return c;
-  }
+  TRunCounters Backup(const QByteArray& dest = "/dst") { return BackupEntry(*entry, dest); }
   void SetMTime(const QByteArray& rel, time_t seconds) {
     const struct timespec ts[2] = {{seconds, 0}, {seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, Raw(rel).constData(), ts, AT_SYMLINK_NOFOLLOW), 0);

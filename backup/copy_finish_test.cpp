@@ -26,18 +26,7 @@ class CopyFinishTest : public RunFixture {
                                              TSubDirMode::sdmNormal);
   }
   // A backup of /src into /dst, with counters of its own.
-  TRunCounters Backup() {
-    TRunCounters c;
-    bool inSelected = false;
-    run->SetCurrentDestFolder(Path("/dst"));
-    run->BackupDirEntry({.Source = Path("/src"),
-                         .Dest = Path("/dst"),
-                         .List = *entry,
-                         .Counters = c,
-                         .InSelected = inSelected,
-                         .DirAttr = kFileAttributeDirectory});
-    return c;
-  }
+  TRunCounters Backup() { return BackupEntry(*entry); }
   TDirCall Call(bool prompt) {
     TDirCall call{Path("/src"), Path("/dst"), "sub", *entry, counters, prompt, {}};
     call.Copy.SName = Path("/src/sub/f.txt");

@@ -88,18 +88,7 @@ class ListedFactsTest : public RunFixture {
     run->Task().TargetType = TFileSystem::fsExt4;
     OpenLog(3);
   }
-  TRunCounters Backup() {
-    TRunCounters c;
-    bool inSelected = false;
-    run->SetCurrentDestFolder(Path("/dst"));
-    run->BackupDirEntry({.Source = Path("/src"),
-                         .Dest = Path("/dst"),
-                         .List = entry,
-                         .Counters = c,
-                         .InSelected = inSelected,
-                         .DirAttr = kFileAttributeDirectory});
-    return c;
-  }
+  TRunCounters Backup() { return BackupEntry(entry); }
   void WriteAt(const QByteArray& rel, const QByteArray& data, time_t seconds) {
     Write(rel, data);
     const struct timespec ts[2] = {{seconds, 0}, {seconds, 0}};

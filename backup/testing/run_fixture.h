@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backup/backup_run.h"
+#include "platform/file_attributes.h"
 #include "runkit/testing/run_log_fixture.h"
 
 // The quiet window with a record of its lines and bars, questions answered as set.
@@ -102,6 +103,19 @@ class RunFixture : public FileFixture {
     ASSERT_EQ(run->Log().OpenLogFile(mode, m_logPath, false), 0);
   }
   QStringList LogLines() { return ReadLogLines(run->Log(), m_logPath); }
+  // A backup of the entry's folder /src into dest, with counters of its own.
+  TRunCounters BackupEntry(TExtensionList& list, const QByteArray& dest = "/dst") {
+    TRunCounters c;
+    bool inSelected = false;
+    run->SetCurrentDestFolder(Path(dest));
+    run->BackupDirEntry({.Source = Path("/src"),
+                         .Dest = Path(dest),
+                         .List = list,
+                         .Counters = c,
+                         .InSelected = inSelected,
+                         .DirAttr = kFileAttributeDirectory});
+    return c;
+  }
   QString LogText() { return LogLines().join(u'\n'); }
 
   TScratchDir m_logDir;
