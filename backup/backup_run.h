@@ -169,6 +169,8 @@ class TBackupRun final : public IRunControl,
   const QString& RunBaseFolder() const override { return BaseDir; }
   const QString& CurrentDestFolder() const override { return CurDir; }
   void SetCurrentDestFolder(const QString& folder) override { CurDir = folder; }
+  bool LastDestHeldFiles() const override { return m_lastDestHeldFiles; }
+  void SetLastDestHeldFiles(bool held) override { m_lastDestHeldFiles = held; }
   // Before the next job: the last run's start, counters and status text forgotten.
   void ForgetLastRun();
   // Test seams: the tick count and sleeps of the run (IRunTicks, which must outlive
@@ -281,6 +283,7 @@ class TBackupRun final : public IRunControl,
   QString BaseDest;
   QString BaseDir;
   QString CurDir;
+  bool m_lastDestHeldFiles = false;  // LastDestHeldFiles()
   IRunTicks* Ticks = &DefaultRunTicks();
   TInteraction IaMode = TInteraction::iaPrompt;
   TThreadPriority CopyPriority = TThreadPriority::tpNormal;

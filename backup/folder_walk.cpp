@@ -326,6 +326,8 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   {
     QHash<QString, TFileInfo> listed;
     const bool complete = destListing.Take(listed);
+    // A folder whose destination could not be read counts as holding files.
+    m_run.SetLastDestHeldFiles(!complete || !listed.isEmpty());
     call.TakeListing(std::move(listed), complete);
   }
   if (m_run.FtpDestination() && !m_run.ZipRun() &&
@@ -378,7 +380,8 @@ TFolderFactsNeed TFolderWalk::FactsNeed() {
           .FtpDest = m_run.FtpDestination() != nullptr,
           .Simulated = m_run.Simulated(),
           .ReadsOtherName = m_run.MapsSourceDrive(),
-          .CopiesSideBySide = m_run.Copies().Workers() > 1};
+          .CopiesSideBySide = m_run.Copies().Workers() > 1,
+          .DestHeldFiles = m_run.LastDestHeldFiles()};
 }
 
 bool TFolderWalk::FactsMayWait(TDirCall& call, const QString& sName) {

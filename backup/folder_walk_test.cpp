@@ -73,7 +73,12 @@ class TOpenCountingDisk final : public TFileSystemWrapper {
       std::exchange(onSourceFolder, {})();
     return TFileSystemWrapper::OpenFolder(path);
   }
+  int StatusInFolder(const TOpenFolder& folder, const QString& path, struct statx& st) override {
+    if (path.contains(QStringLiteral("/src/"))) ++sourceLookups;
+    return TFileSystemWrapper::StatusInFolder(folder, path, st);
+  }
   QHash<QString, int> sourceOpens;
+  int sourceLookups = 0;  // source files looked up by name through their folder
   std::function<void()> onSourceFolder;
 };
 
@@ -234,6 +239,23 @@ TEST_F(ListedFactsTest, FactsNeededBeforeTheCopyAreReadByName) {
   EXPECT_FALSE(Exists("/dst/cleared"));
   EXPECT_TRUE(Exists("/dst/set"));
   EXPECT_EQ(Opens("/src/cleared"), 0);
+}
+
+// A run over earlier copies compares nearly every file: once a folder walked held copies,
+// the listings begun after it read the files' status ahead, and the walk looks up no
+// file by name.
+TEST_F(ListedFactsTest, AfterAFolderWithCopiesTheListingReadsTheStatusAhead) {
+  for (const QByteArray folder : {"/src/a", "/src/b", "/src/c"}) {
+    MkDir(folder);
+    Write(folder + "/f", folder);
+  }
+  EXPECT_EQ(Backup().CopiedFiles, 3);
+  disk.sourceLookups = 0;
+  const TRunCounters c = Backup();
+  EXPECT_EQ(c.CopiedFiles, 0);
+  EXPECT_EQ(c.TotalFiles, 3);
+  // Only the first folder's listing was begun as a first run's.
+  EXPECT_EQ(disk.sourceLookups, 1);
 }
 
 // A name filter decides without the facts; the log line of a file it leaves out still

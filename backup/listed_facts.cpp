@@ -2,7 +2,7 @@
 
 bool ListingMayLeaveStatus(const TFolderFactsNeed& folder) {
   return !folder.SelectsByFacts && !folder.ZipDest && !folder.FtpDest && !folder.Simulated &&
-         !folder.ReadsOtherName && !folder.CopiesSideBySide;
+         !folder.ReadsOtherName && !folder.CopiesSideBySide && !folder.DestHeldFiles;
 }
 
 bool FactsWaitForCopy(const TFolderFactsNeed& folder, const TListedFileFacts& file) {

@@ -18,6 +18,10 @@ struct TFolderFactsNeed {
   bool Simulated = false;         // no file is opened: the copies are only logged
   bool ReadsOtherName = false;    // the files are read under another name (a mapped drive)
   bool CopiesSideBySide = false;  // several workers, whose threads open the files
+  // The destination folder of the folder walked last held files: a run over earlier
+  // copies compares nearly every file, whose status the listing then reads ahead on its
+  // own thread rather than the walk by name.
+  bool DestHeldFiles = false;
 };
 
 // What the walk knows of one listed file when it comes to it.

@@ -23,6 +23,7 @@ TEST(ListedFacts, OnlyAFileNothingLooksAtBeforeItsCopyWaitsForItsOpen) {
       {"simulated run", {.Simulated = true}, waiting, false},
       {"read under another name", {.ReadsOtherName = true}, waiting, false},
       {"several copy workers", {.CopiesSideBySide = true}, waiting, false},
+      {"the last folder's destination held files", {.DestHeldFiles = true}, waiting, false},
       {"status read by the listing (link, unknown kind, archive records)",
        {},
        {.StatusLeft = false, .CopyMayExist = false, .FolderMayStall = false},

@@ -45,6 +45,10 @@ class IRunForWalk {
   // The destination folder written into last, which the walk keeps up to date.
   virtual const QString& CurrentDestFolder() const = 0;
   virtual void SetCurrentDestFolder(const QString& folder) = 0;
+  // Whether the destination folder of the folder whose files were walked last held files
+  // when it was listed (listed_facts.h), which the walk keeps up to date.
+  virtual bool LastDestHeldFiles() const = 0;
+  virtual void SetLastDestHeldFiles(bool held) = 0;
   // Records a link that is not followed (TBackupRun::WriteLinkFile).
   virtual void WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
                              TRunCounters& counters) = 0;
