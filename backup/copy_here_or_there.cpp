@@ -8,32 +8,12 @@
 // Any other copy goes to a worker of its own at once. The disk is asked once per
 // folder, so a small file costs no look of its own; so is the mode a new copy takes in
 // the destination folder.
-#include <algorithm>
 #include <utility>
 
 #include "backup/copies_in_flight.h"
 #include "backup/copy_pool.h"
 #include "engine/copy_thread.h"
 #include "platform/file_system.h"
-
-namespace {
-
-// The folder part of a path as the copy worker names it ("/" for a file in the root): a
-// view into the path, since the folder is the one of the file before nearly always.
-QStringView FolderOf(const QString& path) {
-  return QStringView(path).left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1));
-}
-
-// The folder path held open in held, opened (again) when held is another one. A folder
-// that cannot be opened is held as none: its copies go by path.
-std::shared_ptr<const TOpenFolder> HeldFolder(IFileSystem& disk,
-                                              std::shared_ptr<const TOpenFolder>& held,
-                                              QStringView path) {
-  if (!held || held->Path != path) held = disk.OpenFolder(path.toString());
-  return held;
-}
-
-}  // namespace
 
 bool TCopiesInFlight::CopyIsShort(TDirCall& call, const TFileInfo& info, const QString& realName,
                                   const QString& sourceName, const QString& destName) {
@@ -43,8 +23,8 @@ bool TCopiesInFlight::CopyIsShort(TDirCall& call, const TFileInfo& info, const Q
       info.Size > TCopyThread::kInPlaceCopyLimit)
     return false;
   IFileSystem& disk = m_run.Disk();
-  const QStringView sourceFolder = FolderOf(realName);
-  const QStringView destFolder = FolderOf(destName);
+  const QStringView sourceFolder = FileFolder(realName);
+  const QStringView destFolder = FileFolder(destName);
   m_shortSource.reset();
   m_shortDest.reset();
   if (call.SourceStall.MayStall(disk, sourceFolder) || call.DestStall.MayStall(disk, destFolder))
@@ -56,7 +36,7 @@ bool TCopiesInFlight::CopyIsShort(TDirCall& call, const TFileInfo& info, const Q
 
 void TCopiesInFlight::StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p,
                                            bool copyHere) {
-  if (m_pool) worker.SetCreatedMode(m_pool->DestCreatedMode.ModeIn(FolderOf(p.TName)));
+  if (m_pool) worker.SetCreatedMode(m_pool->DestCreatedMode.ModeIn(FileFolder(p.TName)));
   // The folders go with the copy they were opened for; the worker does not use one that
   // is not its file's (a copy started again after a change of medium).
   if (p.Short) worker.SetFolders(std::exchange(m_shortSource, {}), std::exchange(m_shortDest, {}));

@@ -1,6 +1,7 @@
 // The destination folder's listing of a folder's backup, asked before the disk.
 #include "backup/dir_call.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "foundation/long_path.h"
@@ -95,6 +96,17 @@ void TDirCall::TakeListing(QHash<QString, TFileInfo> files, bool listed) {
 void TDirCall::Touch(QStringView base, QStringView ext, QStringView tail) {
   DestTouched.Insert(base, ext, tail);
   if (!FormNamesSeen) FormNamesSeen = EndsInFormExtension(base, ext, tail);
+}
+
+QStringView FileFolder(const QString& path) {
+  return QStringView(path).left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1));
+}
+
+std::shared_ptr<const TOpenFolder> HeldFolder(IFileSystem& disk,
+                                              std::shared_ptr<const TOpenFolder>& held,
+                                              QStringView path) {
+  if (!held || held->Path != path) held = disk.OpenFolder(path.toString());
+  return held;
 }
 
 bool TDirCall::FormMayExist(const QString& base, const QString& form) const {

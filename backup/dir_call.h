@@ -24,6 +24,16 @@ bool EndsInFormExtension(QStringView name, QStringView extension = {}, QStringVi
 // Whether a destination folder's listing holds such a name.
 bool ListsFormName(const QHash<QString, TFileInfo>& files);
 
+// The folder part of a file's path as the copy worker names it ("/" for a file in the
+// root): a view into the path, since the folder is the one of the file before nearly always.
+QStringView FileFolder(const QString& path);
+// The folder path held open in held (TDirCall::SourceFolder, DestFolder), opened (again)
+// when held is another one. A folder that cannot be opened is held as none: its files go
+// by path.
+std::shared_ptr<const TOpenFolder> HeldFolder(IFileSystem& disk,
+                                              std::shared_ptr<const TOpenFolder>& held,
+                                              QStringView path);
+
 // The copy at path as the disk gives it, its archive bit left out as a listing leaves it
 // out: true when it exists and is no folder.
 bool ReadCopyInfo(IFileSystem& disk, const QString& path, TFileInfo& info);

@@ -5,7 +5,6 @@
 // the end of the folder.
 #include "backup/folder_walk.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -54,11 +53,6 @@ QString AttrLetters(const TFileInfo& info) { return u' ' + FileAttrToStr(info.At
 // The start of a file's detail lines: attributes and time of the source.
 QString SourceFacts(const TFileInfo& info) {
   return kNine + AttrLetters(info) + u' ' + TimeStampToStr(info.DateTime);
-}
-
-// The folder part of a file's path, as the short copies name it (copy_here_or_there.cpp).
-QStringView FolderOf(const QString& path) {
-  return QStringView(path).left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1));
 }
 
 }  // namespace
@@ -390,15 +384,12 @@ bool TFolderWalk::FactsMayWait(TDirCall& call, const QString& sName) {
   return FactsWaitForCopy(
       m_factsNeed, {.StatusLeft = true,
                     .CopyMayExist = false,
-                    .FolderMayStall = call.SourceStall.MayStall(m_run.Disk(), FolderOf(sName))});
+                    .FolderMayStall = call.SourceStall.MayStall(m_run.Disk(), FileFolder(sName))});
 }
 
 const TOpenFolder& TFolderWalk::SourceFolderOf(TDirCall& call, const QString& sName) {
   // The folder the short copies hold (copy_here_or_there.cpp): opened once for its files.
-  const QStringView folder = FolderOf(sName);
-  if (!call.SourceFolder || call.SourceFolder->Path != folder)
-    call.SourceFolder = m_run.Disk().OpenFolder(folder.toString());
-  return *call.SourceFolder;
+  return *HeldFolder(m_run.Disk(), call.SourceFolder, FileFolder(sName));
 }
 
 bool TFolderWalk::ReadListedStatus(TDirCall& call, TSearchRec& rec, const QString& sName) {
